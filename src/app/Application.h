@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/Export.h"
+
+#include <QQmlApplicationEngine>
+#include <QStringList>
+
+#include <memory>
+
+class DataProtection;
+class Providers;
+class StorageService;
+
+// The application module once the UI binding exists: storage opened, service graph built, root screen loaded.
+class KELVARDESK_EXPORT Application {
+public:
+    Application();
+    ~Application();
+
+    // Returns false (after printing why) when start-up cannot go on; no screen is shown then.
+    bool start();
+
+    Providers& providers() { return *_providers; }
+    QQmlApplicationEngine& engine() { return *_engine; }
+
+private:
+    std::unique_ptr<DataProtection> _protection;
+    std::unique_ptr<StorageService> _storage;
+    std::unique_ptr<Providers> _providers;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+};
+
+// The module's entry: the host hands over the command line and gets the exit code back.
+extern "C" KELVARDESK_EXPORT int kelvarDeskMain(int argc, char** argv);

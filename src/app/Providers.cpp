@@ -1,0 +1,44 @@
+#include "app/Providers.h"
+
+#include "app/Router.h"
+#include "data/repository/ServerRepository.h"
+
+#include <QQmlEngine>
+
+Providers::Providers(StorageService& storage, QObject* parent) : QObject(parent), _storage(storage) {}
+
+Providers::~Providers() {
+    _router.reset();
+    _serverRepository.reset();
+}
+
+ServerRepository& Providers::serverRepository() {
+    if (!_serverRepository)
+        _serverRepository = std::make_unique<ServerRepository>(_storage);
+    return *_serverRepository;
+}
+
+Router& Providers::router() {
+    if (!_router)
+        _router = std::make_unique<Router>(serverRepository());
+    return *_router;
+}
+
+namespace {
+template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
+    static Providers* owner = nullptr;
+    owner = &providers;
+    qmlRegisterSingletonType<T>("KelvarDesk.Services", 1, 0, name, [](QQmlEngine*, QJSEngine*) -> QObject* {
+        QObject* object = &(owner->*Getter)();
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+        return object;
+    });
+}
+} // namespace
+
+void Providers::exposeTo(QQmlEngine&) {
+    exposeSingleton<ServerRepository, &Providers::serverRepository>(*this, "ServerRepository");
+    exposeSingleton<Router, &Providers::router>(*this, "Router");
+}
+
+std::unique_ptr<Providers> providersLocal(StorageService& storage) { return std::make_unique<Providers>(storage); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QQmlEngine;
+class Router;
+class ServerRepository;
+class StorageService;
+
+// The service graph: exactly one instance per type for the whole run. Eager entries are made at construction,
+// the others the first time anything asks for them; teardown disposes what was made, newest first.
+class Providers : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Providers(StorageService& storage, QObject* parent = nullptr);
+    ~Providers() override;
+
+    StorageService& storageService() { return _storage; }
+    ServerRepository& serverRepository();
+    Router& router();
+
+    // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first use.
+    void exposeTo(QQmlEngine& engine);
+
+private:
+    StorageService& _storage;
+    std::unique_ptr<ServerRepository> _serverRepository;
+    std::unique_ptr<Router> _router;
+};
+
+std::unique_ptr<Providers> providersLocal(StorageService& storage);

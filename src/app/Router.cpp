@@ -1,0 +1,97 @@
+#include "app/Router.h"
+
+#include "data/repository/ServerRepository.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <array>
+
+namespace {
+// Pages not yet built show the placeholder page with the route's name.
+const std::array<Router::Route, 19> kRoutes{{
+    {QStringLiteral("/index"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/setting"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/skill"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/cron"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/server_list"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/voice"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/qr_code"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/launch"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/conn_gateway"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/setup"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/model_list"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/setup_model"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/gateway_pairing"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/server_edit"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/qr_scan"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/skill_search"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/cron_edit"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/help"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/webview"), QStringLiteral("PlaceholderScreen"), false},
+}};
+} // namespace
+
+Router::Router(ServerRepository& servers, QObject* parent) : QObject(parent), _servers(servers) {
+    _stack << _resolve(QStringLiteral("/"), {});
+}
+
+const Router::Route* Router::findRoute(const QString& path) {
+    for (const Route& r : kRoutes)
+        if (r.path == path)
+            return &r;
+    return nullptr;
+}
+
+Router::Entry Router::_resolve(const QString& location, const QVariant& extra) const {
+    const QUrl url(location);
+    QString path = url.path();
+    if (path.isEmpty() || path == QLatin1String("/"))
+        path = _servers.count() > 0 ? QStringLiteral("/index") : QStringLiteral("/launch");
+    if (!findRoute(path))
+        path = QStringLiteral("/index");
+    QVariantMap query;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        query.insert(key, value);
+    return {path, query, extra};
+}
+
+void Router::go(const QString& location, const QVariant& extra) {
+    _stack = {_resolve(location, extra)};
+    emit locationChanged();
+}
+
+void Router::push(const QString& location, const QVariant& extra) {
+    _stack << _resolve(location, extra);
+    emit locationChanged();
+}
+
+bool Router::pop() {
+    if (_stack.size() <= 1)
+        return false;
+    _stack.removeLast();
+    emit locationChanged();
+    return true;
+}
+
+QString Router::pathAt(int index) const {
+    return index >= 0 && index < _stack.size() ? _stack[index].path : QString();
+}
+
+QString Router::pageAt(int index) const {
+    if (index < 0 || index >= _stack.size())
+        return {};
+    return findRoute(_stack[index].path)->page;
+}
+
+bool Router::inShellAt(int index) const {
+    return index >= 0 && index < _stack.size() && findRoute(_stack[index].path)->inShell;
+}
+
+QVariantMap Router::queryAt(int index) const {
+    return index >= 0 && index < _stack.size() ? _stack[index].query : QVariantMap();
+}
+
+QVariant Router::extraAt(int index) const {
+    return index >= 0 && index < _stack.size() ? _stack[index].extra : QVariant();
+}

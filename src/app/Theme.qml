@@ -1,0 +1,31 @@
+pragma Singleton
+import QtQuick
+
+// The dark Material 3 scheme derived from the seed colour #032E75 (deep navy), and the app's fixed type scale.
+QtObject {
+    readonly property color seed: "#032E75"
+    readonly property color primary: "#B2C5FF"
+    readonly property color textOnPrimary: "#002C71"
+    readonly property color primaryContainer: "#2B4478"
+    readonly property color textOnPrimaryContainer: "#DAE2FF"
+    readonly property color secondary: "#C0C6DC"
+    readonly property color secondaryContainer: "#404659"
+    readonly property color tertiary: "#E0BBDE"
+    readonly property color error: "#FFB4AB"
+    readonly property color errorContainer: "#93000A"
+    readonly property color background: "#121318"
+    readonly property color surface: "#121318"
+    readonly property color surfaceContainer: "#1E1F25"
+    readonly property color surfaceContainerHigh: "#292A2F"
+    readonly property color textOnSurface: "#E3E2E9"
+    readonly property color textOnSurfaceVariant: "#C5C6D0"
+    readonly property color outline: "#8F9099"
+    readonly property color outlineVariant: "#44464F"
+
+    // Text sizes in logical pixels: fixed, whatever the system's text-size setting says.
+    readonly property int fontSmall: 12
+    readonly property int fontBody: 14
+    readonly property int fontTitle: 18
+    readonly property int fontHeadline: 24
+    readonly property string fontFamily: "Noto Sans CJK SC"
+}

@@ -1,0 +1,4 @@
+#include "app/Application.h"
+
+// The host only prepares the process and hands over to the application module.
+int main(int argc, char** argv) { return kelvarDeskMain(argc, argv); }

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// Stands in for a screen that is not built yet: names the location it was reached by.
+Page {
+    id: page
+    required property int routeIndex
+    readonly property string location: Router.pathAt(routeIndex)
+    objectName: "page:" + location
+
+    background: Rectangle { color: Theme.background }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 12
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Kelvar助手"
+            font.pixelSize: Theme.fontHeadline
+            color: Theme.primary
+        }
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: "页面建设中：" + page.location
+            color: Theme.textOnSurfaceVariant
+        }
+        Button {
+            Layout.alignment: Qt.AlignHCenter
+            visible: Router.depth > 1
+            text: "返回"
+            Accessible.name: text
+            Accessible.onPressAction: Router.pop()
+            onClicked: Router.pop()
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#include "data/model/ServerConfig.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ServerConfig sample() {
+    return ServerConfig{.id = "1", .name = "n", .host = "gw.example", .port = 443, .token = "abc", .useTLS = true};
+}
+
+TEST(ServerConfigTest, IsLoopbackHost) {
+    const std::vector<std::pair<QString, bool>> cases{
+        {" LocalHost ", true}, {"127.0.0.1", true}, {"::1", true}, {"0.0.0.0", true},
+        {"127.0.0.2", false},  {"localhost.example", false},        {"", false},
+    };
+    for (const auto& [host, expected] : cases)
+        EXPECT_EQ(ServerConfig::isLoopbackHost(host), expected) << host.toStdString();
+}
+
+TEST(ServerConfigTest, DerivedAddresses) {
+    ServerConfig c = sample();
+    EXPECT_EQ(c.wsUrl(), "wss://gw.example:443");
+    EXPECT_EQ(c.baseUrl(), "https://gw.example:443");
+    c = c.copyWith({.host = QString("127.0.0.1"), .port = 18789, .useTLS = false});
+    EXPECT_EQ(c.wsUrl(), "ws://127.0.0.1:18789");
+    EXPECT_EQ(c.displayAddress(), "127.0.0.1:18789");
+}
+
+TEST(ServerConfigTest, BuildMediaUrlEncodesSourceAndToken) {
+    const struct {
+        QString token, source, expected;
+    } cases[] = {
+        {"abc", "a b/c", "https://gw.example:443/__openclaw__/assistant-media?token=abc&source=a%20b%2Fc"},
+        // base64url tokens come out unchanged
+        {"Zm9v-YmFy_baz", "x.png", "https://gw.example:443/__openclaw__/assistant-media?token=Zm9v-YmFy_baz&source=x.png"},
+        // query delimiters in a token must not end it early
+        {"a&b+c#d%e", "图.jpg",
+         "https://gw.example:443/__openclaw__/assistant-media?token=a%26b%2Bc%23d%25e&source=%E5%9B%BE.jpg"},
+        {"t", "-_.!~*'()", "https://gw.example:443/__openclaw__/assistant-media?token=t&source=-_.!~*'()"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sample().copyWith({.token = c.token}).buildMediaUrl(c.source), c.expected);
+}
+
+TEST(ServerConfigTest, AuthPredicates) {
+    const struct {
+        QString mode;
+        bool token, password, device;
+    } cases[] = {{"token", true, false, false}, {"password", false, true, false}, {"device-token", true, false, true}};
+    for (const auto& c : cases) {
+        const ServerConfig s = sample().copyWith({.authMode = c.mode});
+        EXPECT_EQ(s.isTokenAuth(), c.token) << c.mode.toStdString();
+        EXPECT_EQ(s.isPasswordAuth(), c.password) << c.mode.toStdString();
+        EXPECT_EQ(s.isDeviceTokenAuth(), c.device) << c.mode.toStdString();
+    }
+}
+
+TEST(ServerConfigTest, ValueSemanticsOverAllFields) {
+    const ServerConfig a = sample().copyWith({.operatorScopes = QStringList{"operator.read", "operator.write"}});
+    const ServerConfig reordered = a.copyWith({.operatorScopes = QStringList{"operator.write", "operator.read"}});
+    const ServerConfig pinned = a.copyWith({.tlsFingerprint = QString("ff")});
+    EXPECT_EQ(a, a.copyWith({}));
+    EXPECT_NE(a, reordered);
+    EXPECT_NE(a, pinned);
+    EXPECT_EQ(qHash(a), qHash(a.copyWith({})));
+    const QSet<ServerConfig> set{a, reordered, pinned, a};
+    EXPECT_EQ(set.size(), 3);
+    const ServerConfig visited = a.copyWith({.lastConnected = std::optional(QDateTime::fromMSecsSinceEpoch(5))});
+    EXPECT_EQ(visited.lastConnected->toMSecsSinceEpoch(), 5);
+    EXPECT_FALSE(visited.copyWith({.lastConnected = std::optional<QDateTime>()}).lastConnected.has_value());
+}
+
+} // namespace
