@@ -4,6 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 ./scripts/build.sh
+# The end-to-end tests run against a real OpenClaw gateway (Node and OpenClaw from npm, cached under
+# ~/.cache/kelvardesk-e2e). KELVARDESK_SKIP_E2E=1 leaves them out, except in CI.
+if [ "${KELVARDESK_SKIP_E2E:-}" = 1 ] && [ "${CI:-}" != true ]; then
+    set -- -LE e2e "$@"
+else
+    ./tests/e2e/gateway-harness.sh install
+fi
 build_dir=${KELVARDESK_BUILD_DIR:-build}
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$build_dir"

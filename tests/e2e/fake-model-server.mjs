@@ -1,0 +1,112 @@
+// An OpenAI-compatible model server for the end-to-end gateway: every chat completion answers with one fixed
+// reply, streamed in a few pieces when asked to stream, and speech requests get a short silent WAV. It listens
+// on 127.0.0.1 only, on the given port or a free one, and writes the port it got to --port-file once listening.
+// Each request is appended to --log as one JSON line (path, model, stream flag; never headers).
+//
+// usage: node fake-model-server.mjs --reply TEXT [--port N] [--port-file FILE] [--log FILE]
+import crypto from "node:crypto";
+import fs from "node:fs";
+import http from "node:http";
+import { parseArgs } from "node:util";
+
+const { values: opts } = parseArgs({
+  options: {
+    reply: { type: "string", default: "配置测试成功" },
+    port: { type: "string", default: "0" },
+    "port-file": { type: "string" },
+    log: { type: "string" },
+    model: { type: "string", default: "fake-model" },
+  },
+});
+
+function record(entry) {
+  if (opts.log) fs.appendFileSync(opts.log, JSON.stringify({ at: new Date().toISOString(), ...entry }) + "\n");
+}
+
+function sendJson(res, status, body) {
+  const bytes = Buffer.from(JSON.stringify(body));
+  res.writeHead(status, { "content-type": "application/json; charset=utf-8", "content-length": bytes.length });
+  res.end(bytes);
+}
+
+// A quarter second of 16 kHz mono silence: enough for a client to decode and play.
+function silentWav(samples = 4000, rate = 16000) {
+  const dataBytes = samples * 2;
+  const wav = Buffer.alloc(44 + dataBytes);
+  wav.write("RIFF", 0);
+  wav.writeUInt32LE(36 + dataBytes, 4);
+  wav.write("WAVEfmt ", 8);
+  wav.writeUInt32LE(16, 16);
+  wav.writeUInt16LE(1, 20); // PCM
+  wav.writeUInt16LE(1, 22); // mono
+  wav.writeUInt32LE(rate, 24);
+  wav.writeUInt32LE(rate * 2, 28);
+  wav.writeUInt16LE(2, 32);
+  wav.writeUInt16LE(16, 34);
+  wav.write("data", 36);
+  wav.writeUInt32LE(dataBytes, 40);
+  return wav;
+}
+
+// Three pieces cut on code points, so a client sees several deltas and no split character.
+function replyPieces() {
+  const chars = [...opts.reply];
+  const size = Math.max(1, Math.ceil(chars.length / 3));
+  const pieces = [];
+  for (let i = 0; i < chars.length; i += size) pieces.push(chars.slice(i, i + size).join(""));
+  return pieces;
+}
+
+function completion(res, request) {
+  const id = `chatcmpl-${crypto.randomUUID()}`;
+  const created = Math.floor(Date.now() / 1000);
+  const model = request.model ?? opts.model;
+  const replyTokens = [...opts.reply].length;
+  const usage = { prompt_tokens: 10, completion_tokens: replyTokens, total_tokens: 10 + replyTokens };
+  if (!request.stream) {
+    const message = { role: "assistant", content: opts.reply };
+    sendJson(res, 200, {
+      id, object: "chat.completion", created, model, usage,
+      choices: [{ index: 0, message, finish_reason: "stop" }],
+    });
+    return;
+  }
+  res.writeHead(200, { "content-type": "text/event-stream; charset=utf-8", "cache-control": "no-cache" });
+  const chunk = (choices, extra = {}) => {
+    const event = { id, object: "chat.completion.chunk", created, model, choices, ...extra };
+    res.write(`data: ${JSON.stringify(event)}\n\n`);
+  };
+  chunk([{ index: 0, delta: { role: "assistant", content: "" }, finish_reason: null }]);
+  for (const piece of replyPieces()) chunk([{ index: 0, delta: { content: piece }, finish_reason: null }]);
+  chunk([{ index: 0, delta: {}, finish_reason: "stop" }]);
+  if (request.stream_options?.include_usage) chunk([], { usage });
+  res.end("data: [DONE]\n\n");
+}
+
+const server = http.createServer(async (req, res) => {
+  const path = new URL(req.url ?? "/", "http://localhost").pathname.replace(/\/+$/, "");
+  let raw = "";
+  for await (const part of req) raw += part;
+  let body = {};
+  try {
+    body = raw ? JSON.parse(raw) : {};
+  } catch {
+    record({ method: req.method, path, error: "body is not JSON" });
+    return sendJson(res, 400, { error: { message: "body is not JSON", type: "invalid_request_error" } });
+  }
+  record({ method: req.method, path, model: body.model ?? null, stream: body.stream ?? null });
+
+  if (req.method === "GET" && path.endsWith("/models"))
+    return sendJson(res, 200, { object: "list", data: [{ id: opts.model, object: "model", owned_by: "fake" }] });
+  if (req.method === "POST" && path.endsWith("/chat/completions")) return completion(res, body);
+  if (req.method === "POST" && path.endsWith("/audio/speech")) {
+    const wav = silentWav();
+    res.writeHead(200, { "content-type": "audio/wav", "content-length": wav.length });
+    return res.end(wav);
+  }
+  sendJson(res, 404, { error: { message: `no route for ${req.method} ${path}`, type: "not_found" } });
+});
+
+server.listen(Number(opts.port), "127.0.0.1", () => {
+  if (opts["port-file"]) fs.writeFileSync(opts["port-file"], `${server.address().port}\n`);
+});
