@@ -6,6 +6,7 @@
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/WebEngineStartup.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -48,6 +49,7 @@ int kelvarDeskMain(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("KelvarDesk"));
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    WebEngineStartup::initialize();
     QGuiApplication gui(argc, argv);
 
     Application app;

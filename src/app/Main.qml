@@ -54,4 +54,8 @@ ApplicationWindow {
             function onLocationChanged() { pages.sync() }
         }
     }
+
+    NoticeOverlay {
+        anchors.fill: parent
+    }
 }

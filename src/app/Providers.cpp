@@ -2,12 +2,16 @@
 
 #include "app/Router.h"
 #include "data/repository/ServerRepository.h"
+#include "data/service/DocsSite.h"
+#include "ui/widget/Notices.h"
 
 #include <QQmlEngine>
 
 Providers::Providers(StorageService& storage, QObject* parent) : QObject(parent), _storage(storage) {}
 
 Providers::~Providers() {
+    _docsSite.reset();
+    _notices.reset();
     _router.reset();
     _serverRepository.reset();
 }
@@ -22,6 +26,18 @@ Router& Providers::router() {
     if (!_router)
         _router = std::make_unique<Router>(serverRepository());
     return *_router;
+}
+
+Notices& Providers::notices() {
+    if (!_notices)
+        _notices = std::make_unique<Notices>();
+    return *_notices;
+}
+
+DocsSite& Providers::docsSite() {
+    if (!_docsSite)
+        _docsSite = std::make_unique<DocsSite>();
+    return *_docsSite;
 }
 
 namespace {
@@ -39,6 +55,8 @@ template <typename T, auto Getter> void exposeSingleton(Providers& providers, co
 void Providers::exposeTo(QQmlEngine&) {
     exposeSingleton<ServerRepository, &Providers::serverRepository>(*this, "ServerRepository");
     exposeSingleton<Router, &Providers::router>(*this, "Router");
+    exposeSingleton<Notices, &Providers::notices>(*this, "Notices");
+    exposeSingleton<DocsSite, &Providers::docsSite>(*this, "DocsSite");
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) { return std::make_unique<Providers>(storage); }

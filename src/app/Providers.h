@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class DocsSite;
+class Notices;
 class QQmlEngine;
 class Router;
 class ServerRepository;
@@ -21,6 +23,8 @@ public:
     StorageService& storageService() { return _storage; }
     ServerRepository& serverRepository();
     Router& router();
+    Notices& notices();
+    DocsSite& docsSite();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first use.
     void exposeTo(QQmlEngine& engine);
@@ -29,6 +33,8 @@ private:
     StorageService& _storage;
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<Router> _router;
+    std::unique_ptr<Notices> _notices;
+    std::unique_ptr<DocsSite> _docsSite;
 };
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage);

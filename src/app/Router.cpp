@@ -27,8 +27,8 @@ const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/qr_scan"), QStringLiteral("PlaceholderScreen"), false},
     {QStringLiteral("/skill_search"), QStringLiteral("PlaceholderScreen"), false},
     {QStringLiteral("/cron_edit"), QStringLiteral("PlaceholderScreen"), false},
-    {QStringLiteral("/help"), QStringLiteral("PlaceholderScreen"), false},
-    {QStringLiteral("/webview"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/help"), QStringLiteral("HelpScreen"), false},
+    {QStringLiteral("/webview"), QStringLiteral("WebViewScreen"), false},
 }};
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "platform/WebEngineStartup.h"
+
 #include <QGuiApplication>
 #include <QQuickStyle>
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     if (!::testing::GTEST_FLAG(list_tests)) {
         previousHandler = qInstallMessageHandler(failOnQmlWarnings);
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        WebEngineStartup::initialize();
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     return RUN_ALL_TESTS();

@@ -27,6 +27,15 @@ Page {
             text: "页面建设中：" + page.location
             color: Theme.textOnSurfaceVariant
         }
+        // Until the sidebar and the connect screen exist, the user guide is reached from here.
+        Button {
+            objectName: "openHelpButton"
+            Layout.alignment: Qt.AlignHCenter
+            text: "使用指南"
+            Accessible.name: text
+            Accessible.onPressAction: Router.push("/help")
+            onClicked: Router.push("/help")
+        }
         Button {
             Layout.alignment: Qt.AlignHCenter
             visible: Router.depth > 1

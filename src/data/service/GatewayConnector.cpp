@@ -1,0 +1,36 @@
+#include "data/service/GatewayConnector.h"
+
+#include "data/service/GatewaySession.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcConnector, "GatewayConnector")
+
+QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config, GatewayTimings timings) {
+    std::optional<HelloOk> hello;
+    auto session = defaultGatewaySessionFactory(
+        config,
+        [&hello](const GatewayPush& push) {
+            if (const auto* snapshot = std::get_if<GatewayPushSnapshot>(&push))
+                hello = snapshot->hello;
+        },
+        [](const QString&) {}, timings);
+
+    std::optional<GatewayOperationResult<HelloOk>> result;
+    try {
+        co_await session->connect();
+        result = GatewayOperationResult<HelloOk>::success(*hello);
+    } catch (const GatewayResponseError& e) {
+        result = GatewayOperationResult<HelloOk>::failure(e);
+    } catch (const std::exception& e) {
+        result = GatewayOperationResult<HelloOk>::failure(
+            GatewayResponseError(QStringLiteral("UNAVAILABLE"), QString::fromUtf8(e.what())));
+    }
+    // The shutdown also cancels any reconnect the failed attempt scheduled.
+    try {
+        co_await session->shutdown();
+    } catch (const std::exception& e) {
+        qCDebug(lcConnector) << "Gateway probe shutdown ignored:" << e.what();
+    }
+    co_return *result;
+}

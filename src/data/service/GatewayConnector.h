@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/model/HelloOk.h"
+#include "data/service/GatewayConnectConfig.h"
+#include "data/service/GatewayErrors.h"
+
+#include <QCoroTask>
+
+#include <optional>
+
+// The outcome of a gateway operation that reports failure in its value instead of throwing.
+template <typename T> struct GatewayOperationResult {
+    bool ok = false;
+    std::optional<T> value;
+    std::optional<GatewayResponseError> error;
+
+    static GatewayOperationResult success(T v) { return {true, std::move(v), std::nullopt}; }
+    static GatewayOperationResult failure(GatewayResponseError e) { return {false, std::nullopt, std::move(e)}; }
+};
+
+// One handshake on a session of its own: tells whether a configuration works without touching the app's
+// connection. Never fails; every failure is in the result.
+QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config, GatewayTimings timings = {});

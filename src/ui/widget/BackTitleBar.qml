@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import KelvarDesk
+import KelvarDesk.Services
+
+// The title bar of a page pushed over another: a back button on the left and the page's title centred.
+ToolBar {
+    id: titleBar
+    property string title
+
+    Material.background: Theme.background
+    Material.elevation: 0
+    height: 56
+
+    ToolButton {
+        id: back
+        objectName: "backButton"
+        anchors.left: parent.left
+        anchors.leftMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        ToolTip.text: "返回"
+        ToolTip.visible: hovered
+        Accessible.role: Accessible.Button
+        Accessible.name: ToolTip.text
+        Accessible.onPressAction: Router.pop()
+        onClicked: Router.pop()
+        contentItem: Item {
+            PathIcon {
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                svgPath: "M 20 12 L 5 12 M 11 5 L 4 12 L 11 19"
+                stroked: true
+                color: Theme.textOnSurface
+            }
+        }
+    }
+
+    Label {
+        objectName: "titleText"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * (back.width + 12))
+        text: titleBar.title
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: Theme.fontTitle
+        font.weight: Font.Medium
+        color: Theme.textOnSurface
+    }
+}

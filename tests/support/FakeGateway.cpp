@@ -1,0 +1,126 @@
+#include "support/FakeGateway.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSslKey>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+FakeGateway::FakeGateway(const QSslConfiguration* tls)
+    : _server(QStringLiteral("fake-gateway"), tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
+    if (tls)
+        _server.setSslConfiguration(*tls);
+    hello = Json{{"type", "hello-ok"},
+                 {"protocol", 4},
+                 {"server", {{"version", "test"}}},
+                 {"features", {{"methods", {"chat.send", "sessions.list"}}}},
+                 {"snapshot", {{"sessionDefaults", {{"mainSessionKey", "agent:main:main"}}}}},
+                 {"auth", {{"role", "operator"}, {"scopes", {"operator.read"}}}},
+                 {"policy", {{"tickIntervalMs", 30000}}}};
+    if (!_server.listen(QHostAddress::LocalHost, 0))
+        throw std::runtime_error("fake gateway cannot listen");
+    connect(&_server, &QWebSocketServer::newConnection, this, &FakeGateway::_accept);
+}
+
+QString FakeGateway::url() const {
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(_server.secureMode() == QWebSocketServer::SecureMode ? "wss" : "ws")
+        .arg(_server.serverPort());
+}
+
+QList<Json> FakeGateway::requests(const QString& method) const {
+    QList<Json> out;
+    for (const Json& r : _requests)
+        if (stringAt(r, "method") == method)
+            out << r;
+    return out;
+}
+
+void FakeGateway::_accept() {
+    while (QWebSocket* client = _server.nextPendingConnection()) {
+        ++_connections;
+        _clients << client;
+        _origins << client->request().rawHeader("Origin");
+        connect(client, &QWebSocket::textMessageReceived, this,
+                [this, client](const QString& text) { _onMessage(client, text); });
+        connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
+        if (sendChallenge)
+            client->sendTextMessage(QString::fromStdString(
+                Json{{"type", "event"}, {"event", "connect.challenge"}, {"payload", {{"nonce", toStd(nonce)}, {"ts", 1}}}}
+                    .dump()));
+    }
+}
+
+void FakeGateway::_onMessage(QWebSocket* client, const QString& text) {
+    const Json request = parseJsonOrDiscarded(text.toStdString());
+    if (!request.is_object())
+        return;
+    _requests << request;
+    const QString method = stringAt(request, "method");
+    std::optional<Json> reply;
+    if (method == QLatin1String("connect"))
+        reply = connectFailure ? Json{{"type", "res"}, {"id", request["id"]}, {"ok", false}, {"error", *connectFailure}}
+                               : ok(request, hello);
+    else if (const auto it = methods.find(method.toStdString()); it != methods.end())
+        reply = it->second(request);
+    else
+        reply = ok(request, Json::object());
+    if (reply)
+        client->sendTextMessage(QString::fromStdString(reply->dump()));
+    emit requestReceived(method);
+}
+
+void FakeGateway::sendRaw(const QString& text) {
+    for (auto it = _clients.rbegin(); it != _clients.rend(); ++it)
+        if (*it && (*it)->state() == QAbstractSocket::ConnectedState) {
+            (*it)->sendTextMessage(text);
+            return;
+        }
+}
+
+void FakeGateway::sendEvent(const QString& event, const Json& payload, std::optional<qint64> seq) {
+    Json frame{{"type", "event"}, {"event", toStd(event)}, {"payload", payload}};
+    if (seq)
+        frame["seq"] = *seq;
+    send(frame);
+}
+
+void FakeGateway::dropConnections() {
+    for (const auto& client : _clients)
+        if (client)
+            client->close();
+}
+
+Json FakeGateway::ok(const Json& request, const Json& payload) {
+    return Json{{"type", "res"}, {"id", request["id"]}, {"ok", true}, {"payload", payload}};
+}
+
+Json FakeGateway::error(const Json& request, const QString& code, const QString& message, const Json& details) {
+    return Json{{"type", "res"},
+                {"id", request["id"]},
+                {"ok", false},
+                {"error", {{"code", toStd(code)}, {"message", toStd(message)}, {"details", details}}}};
+}
+
+TestCertificate TestCertificate::create() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath("key.pem"), cert = dir.filePath("cert.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                              "-keyout", key, "-out", cert});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        throw std::runtime_error("openssl could not make a test certificate");
+    QFile keyFile(key), certFile(cert);
+    keyFile.open(QIODevice::ReadOnly);
+    certFile.open(QIODevice::ReadOnly);
+    const QSslCertificate certificate(certFile.readAll());
+    TestCertificate out;
+    out.server = QSslConfiguration::defaultConfiguration();
+    out.server.setLocalCertificate(certificate);
+    out.server.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    out.server.setPeerVerifyMode(QSslSocket::VerifyNone);
+    out.sha256Hex = QString::fromLatin1(QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex());
+    return out;
+}

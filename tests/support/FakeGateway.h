@@ -1,0 +1,70 @@
+#pragma once
+
+#include "util/Json.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <functional>
+#include <map>
+
+// A scriptable gateway on a real WebSocket server bound to 127.0.0.1, for what the real one will not do on
+// demand: withhold the challenge, skip sequence numbers, fall silent, answer late or out of order, send garbage,
+// present a self-signed certificate.
+class FakeGateway : public QObject {
+    Q_OBJECT
+
+public:
+    // A reply to one request: the whole "res" frame to send, or nothing to stay silent.
+    using Handler = std::function<std::optional<Json>(const Json& request)>;
+
+    explicit FakeGateway(const QSslConfiguration* tls = nullptr);
+
+    QString url() const;
+    quint16 port() const { return _server.serverPort(); }
+
+    // Behaviour, changeable between connections.
+    bool sendChallenge = true;
+    QString nonce = QStringLiteral("nonce-1");
+    Json hello;                             // payload of the "connect" answer
+    std::optional<Json> connectFailure;     // an "error" object: the connect is refused with it
+    std::map<std::string, Handler> methods; // other requests; unknown ones get an empty payload
+
+    int connections() const { return _connections; }
+    QList<Json> requests(const QString& method) const;
+    QList<QByteArray> origins() const { return _origins; }
+
+    // To the newest connection.
+    void send(const Json& frame) { sendRaw(QString::fromStdString(frame.dump())); }
+    void sendRaw(const QString& text);
+    void sendEvent(const QString& event, const Json& payload, std::optional<qint64> seq = std::nullopt);
+    void dropConnections();
+
+    static Json ok(const Json& request, const Json& payload);
+    static Json error(const Json& request, const QString& code, const QString& message,
+                      const Json& details = Json::object());
+
+signals:
+    void requestReceived(const QString& method);
+
+private:
+    void _accept();
+    void _onMessage(QWebSocket* client, const QString& text);
+
+    QWebSocketServer _server;
+    QList<QPointer<QWebSocket>> _clients;
+    QList<Json> _requests;
+    QList<QByteArray> _origins;
+    int _connections = 0;
+};
+
+// A throwaway self-signed certificate for 127.0.0.1 made with the openssl tool.
+struct TestCertificate {
+    QSslConfiguration server;
+    QString sha256Hex; // lowercase, no separators
+    static TestCertificate create();
+};

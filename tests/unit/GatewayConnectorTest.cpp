@@ -1,0 +1,122 @@
+#include "data/service/GatewayConnectConfig.h"
+#include "data/service/GatewayConnector.h"
+#include "data/service/GatewaySession.h"
+#include "support/FakeGateway.h"
+#include "support/RunTask.h"
+#include "util/DeviceIdentityManager.h"
+#include "data/service/StorageService.h"
+#include "platform/SecretBoxDataProtection.h"
+#include "support/TempDataDir.h"
+
+#include <QSet>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+ServerConfig server(const QString& mode) {
+    return ServerConfig{.id = "1", .name = "gw", .host = "127.0.0.1", .port = 18789, .token = " tok ",
+                        .authMode = mode, .password = "pw"};
+}
+
+TEST(GatewayConnectConfigTest, FromServerPicksCredentialAndScopes) {
+    const auto token = GatewayConnectConfig::fromServer(server("token"));
+    EXPECT_EQ(token.url, "ws://127.0.0.1:18789");
+    EXPECT_EQ(token.token, QString(" tok "));
+    EXPECT_FALSE(token.password);
+    EXPECT_EQ(token.scopes, GatewayConnectConfig::operatorScopes());
+    EXPECT_EQ(token.scopes.size(), 6);
+    EXPECT_EQ(token.caps, QStringList{"chat-only-assistant-text"});
+
+    const auto password = GatewayConnectConfig::fromServer(server("password"));
+    EXPECT_EQ(password.password, QString("pw"));
+    EXPECT_FALSE(password.token);
+
+    const auto device = GatewayConnectConfig::fromServer(server("device-token"));
+    EXPECT_EQ(device.token, QString(" tok "));
+    EXPECT_EQ(device.scopes, QStringList{"operator.read"});
+    const auto learned =
+        GatewayConnectConfig::fromServer(server("device-token").copyWith({.operatorScopes = QStringList{"operator.write"}}));
+    EXPECT_EQ(learned.scopes, QStringList{"operator.write"});
+
+    EXPECT_EQ(token.toGatewayOptions().clientId, "gateway-client");
+    EXPECT_EQ(token.toGatewayOptions().clientMode, "ui");
+}
+
+TEST(GatewayConnectConfigTest, EqualityAndHashCoverEveryField) {
+    const auto a = GatewayConnectConfig::fromServer(server("token"));
+    const auto b = GatewayConnectConfig::fromServer(server("token"));
+    auto pinned = a;
+    pinned.tlsFingerprint = QString("ab");
+    auto permitted = a;
+    permitted.permissions.insert("camera", true);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_NE(a, pinned);
+    EXPECT_NE(a, permitted);
+    EXPECT_EQ((QSet<GatewayConnectConfig>{a, b, pinned, permitted}).size(), 3);
+    EXPECT_EQ(GatewayConnectConfig::fromServer(server("token").copyWith({.tlsFingerprint = QString("  ")})).tlsFingerprint,
+              std::nullopt);
+}
+
+class ProbeTest : public ::testing::Test {
+protected:
+    TempDataDir data;
+    SecretBoxDataProtection protection{data.file("key")};
+    StorageService storage{data.file("db.sqlite"), protection};
+    std::unique_ptr<DeviceIdentityManager> identities;
+    void SetUp() override {
+        storage.init();
+        identities = std::make_unique<DeviceIdentityManager>(storage);
+        DeviceIdentityManager::setShared(identities.get());
+    }
+    void TearDown() override { DeviceIdentityManager::setShared(nullptr); }
+    GatewayTimings timings() const {
+        GatewayTimings t;
+        t.challenge = 300ms;
+        t.attempt = 2000ms;
+        t.backoffInitial = 20ms;
+        return t;
+    }
+};
+
+TEST_F(ProbeTest, SuccessCarriesTheHelloAndLeavesNothingConnected) {
+    FakeGateway gateway;
+    GatewayConnectConfig config = GatewayConnectConfig::fromServer(server("token"));
+    config.url = gateway.url();
+    const auto result = runTask(probeGateway(config, timings()));
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.value->snapshot.sessionDefaults["mainSessionKey"], "agent:main:main");
+    EXPECT_EQ(gateway.requests("connect").value(0)["params"]["auth"]["token"], "tok"); // trimmed
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gateway.connections() == 1; }, 200));
+}
+
+TEST_F(ProbeTest, FailuresBecomeResults) {
+    FakeGateway refusing;
+    refusing.connectFailure = Json{{"code", "INVALID_REQUEST"}, {"message", "unauthorized: gateway token mismatch"}};
+    GatewayConnectConfig config = GatewayConnectConfig::fromServer(server("token"));
+    config.url = refusing.url();
+    auto result = runTask(probeGateway(config, timings()));
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.error->code, "INVALID_REQUEST");
+    EXPECT_EQ(result.error->message, "unauthorized: gateway token mismatch");
+
+    // A port nobody listens on.
+    QTcpServer reserve;
+    reserve.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = reserve.serverPort();
+    reserve.close();
+    config.url = QStringLiteral("ws://127.0.0.1:%1").arg(port);
+    result = runTask(probeGateway(config, timings()));
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.error->code, "UNAVAILABLE");
+    EXPECT_FALSE(result.error->message.isEmpty());
+    QTest::qWait(100); // past the first back-off: the probe's shutdown must have cancelled it
+    EXPECT_EQ(refusing.connections(), 1);
+}
+
+} // namespace
