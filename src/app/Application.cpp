@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/WebEngineStartup.h"
+#include "util/DeviceIdentityManager.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -20,6 +21,8 @@ Application::~Application() {
     // Screens go before the objects they watch.
     _engine.reset();
     _providers.reset();
+    DeviceIdentityManager::setShared(nullptr);
+    _deviceIdentity.reset();
     _storage.reset();
 }
 
@@ -33,6 +36,9 @@ bool Application::start() {
         std::fprintf(stderr, "[KelvarDesk] Cannot open the local database: %s\n", e.what());
         return false;
     }
+    // The device key pair is read from the storage on the first handshake, not here.
+    _deviceIdentity = std::make_unique<DeviceIdentityManager>(*_storage);
+    DeviceIdentityManager::setShared(_deviceIdentity.get());
     // Preferences live in QSettings under the organisation and application names set by the entry.
     // Speech synthesis and recognition start initialising here, without being waited for, once they exist.
 

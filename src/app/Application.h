@@ -8,6 +8,7 @@
 #include <memory>
 
 class DataProtection;
+class DeviceIdentityManager;
 class Providers;
 class StorageService;
 
@@ -26,6 +27,7 @@ public:
 private:
     std::unique_ptr<DataProtection> _protection;
     std::unique_ptr<StorageService> _storage;
+    std::unique_ptr<DeviceIdentityManager> _deviceIdentity;
     std::unique_ptr<Providers> _providers;
     std::unique_ptr<QQmlApplicationEngine> _engine;
 };
