@@ -1,0 +1,278 @@
+#include "data/repository/GatewayRepository.h"
+
+#include "data/service/GatewayErrors.h"
+#include "data/service/GatewaySession.h"
+#include "data/service/GrantedScopes.h"
+#include "data/service/OpenClawProtocolCatalog.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRepository, "GatewayRepository")
+
+GatewayRepository::GatewayRepository(QObject* parent)
+    : QObject(parent), _sessionFactory([](const GatewayConnectConfig& config, GatewayPushHandler onPush,
+                                          GatewayDisconnectHandler onDisconnect) {
+          return defaultGatewaySessionFactory(config, std::move(onPush), std::move(onDisconnect));
+      }) {}
+
+GatewayRepository::~GatewayRepository() { dispose(); }
+
+QVariantList GatewayRepository::sessionList() const {
+    QVariantList out;
+    for (const GatewaySessionEntry& e : _sessions)
+        out << QVariantMap{{"key", e.key}, {"name", e.shownName()}, {"agentId", e.agentId.value_or(QString())}};
+    return out;
+}
+
+std::optional<QStringList> GatewayRepository::grantedScopes() const {
+    return _hello ? grantedScopesFromHello(_hello->auth) : std::nullopt;
+}
+
+QCoro::Task<void> GatewayRepository::connect(GatewayConnectConfig config) {
+    return _connectWithMark(std::move(config), false);
+}
+
+QCoro::Task<void> GatewayRepository::reconnect() {
+    QPointer<GatewayRepository> self(this);
+    if (!_config) {
+        qCWarning(lcRepository) << "Manual reconnect failed: no gateway configured";
+    } else {
+        co_await _connectWithMark(*_config, true);
+        if (!self)
+            co_return;
+    }
+    if (!_connected) {
+        _reconnecting = false;
+        _connecting = false;
+        if (!_statusMessage)
+            _statusMessage = QStringLiteral("重连失败，请确认 OpenClaw Gateway 正在运行");
+        emit changed();
+    }
+}
+
+QCoro::Task<void> GatewayRepository::_connectWithMark(GatewayConnectConfig config, bool reconnecting) {
+    QPointer<GatewayRepository> self(this);
+    _manualDisconnect = false;
+    _connecting = true;
+    _connected = false;
+    _reconnecting = reconnecting;
+    _statusMessage = reconnecting ? std::optional(QStringLiteral("正在重新连接网关…")) : std::nullopt;
+    _runId.clear();
+    emit changed();
+    try {
+        co_await _ensureSession(config);
+        if (!self)
+            co_return;
+        if (!_connected && _config == config)
+            co_await _markConnected();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        qCWarning(lcRepository) << "Connect failed in ViewModel:" << e.what();
+        _connecting = false;
+        _reconnecting = false;
+        _statusMessage.reset();
+        emit changed();
+    }
+}
+
+QCoro::Task<void> GatewayRepository::_ensureSession(GatewayConnectConfig config) {
+    QPointer<GatewayRepository> self(this);
+    _alive = true;
+    if (_config == config && _session) {
+        co_await _session->connect();
+        co_return;
+    }
+    // The callbacks act only while their own session is the current or pending one.
+    auto bound = std::make_shared<GatewaySession*>(nullptr);
+    std::unique_ptr<GatewaySession> candidate = _sessionFactory(
+        config,
+        [self, bound](const GatewayPush& push) {
+            if (!self)
+                return;
+            if (*bound == self->_session.get())
+                self->_handlePush(push, false);
+            else if (*bound == self->_pendingSession)
+                self->_handlePush(push, true);
+        },
+        [self, bound](const QString& reason) {
+            if (self && *bound == self->_session.get())
+                self->_handleDisconnect(reason);
+        });
+    *bound = candidate.get();
+    GatewaySession* old = _session.get();
+    const bool oldReady = old && old->state() == GatewaySessionState::ready;
+    _pendingSession = candidate.get();
+
+    std::exception_ptr failure;
+    try {
+        co_await candidate->connect();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_await candidate->shutdown();
+        co_return;
+    }
+    if (_pendingSession == candidate.get())
+        _pendingSession = nullptr;
+
+    if (!failure) {
+        if (!_alive) {
+            _retireSession(std::move(candidate), "Retiring superseded gateway session failed: ");
+            co_return;
+        }
+        std::unique_ptr<GatewaySession> previous = std::exchange(_session, std::move(candidate));
+        _config = config;
+        if (previous)
+            _retireSession(std::move(previous), "Retiring superseded gateway session failed: ");
+        co_return;
+    }
+    if (oldReady && _session.get() == old) {
+        // The working connection stays; the failed newcomer goes.
+        _retireSession(std::move(candidate), "Retiring superseded gateway session failed: ");
+    } else {
+        // Adopted anyway, so that its own back-off keeps trying.
+        std::unique_ptr<GatewaySession> previous = std::exchange(_session, std::move(candidate));
+        _config = config;
+        _hello.reset();
+        if (previous)
+            _retireSession(std::move(previous), "Retiring superseded gateway session failed: ");
+    }
+    std::rethrow_exception(failure);
+}
+
+void GatewayRepository::_retireSession(std::unique_ptr<GatewaySession> session, const char* failureLog) {
+    [](std::unique_ptr<GatewaySession> retired, const char* log) -> QCoro::Task<void> {
+        try {
+            co_await retired->shutdown();
+        } catch (const std::exception& e) {
+            qCWarning(lcRepository) << log << e.what();
+        }
+        retired.release()->deleteLater();
+    }(std::move(session), failureLog);
+}
+
+QCoro::Task<void> GatewayRepository::_markConnected() {
+    if (!_session || _session->state() != GatewaySessionState::ready || (_connected && !_connecting))
+        co_return;
+    QPointer<GatewayRepository> self(this);
+    _connecting = false;
+    _reconnecting = false;
+    _connected = true;
+    _statusMessage.reset();
+    _historyLoading = false;
+    emit changed();
+    try {
+        const QString key = co_await mainSessionKey();
+        if (!self)
+            co_return;
+        _sessionKey = key;
+        emit changed();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        qCWarning(lcRepository) << "Failed to initialize main session:" << e.what();
+    }
+    beginHistoryLoad();
+    [](GatewayRepository* repo) -> QCoro::Task<void> {
+        try {
+            co_await repo->listSessions();
+        } catch (const std::exception& e) {
+            qCWarning(lcRepository) << "listSessions failed:" << e.what();
+        }
+    }(this);
+}
+
+void GatewayRepository::_handleDisconnect(const QString& reason) {
+    if (_manualDisconnect)
+        return;
+    const bool wasUp = _connected || _connecting;
+    _connecting = false;
+    _connected = false;
+    _reconnecting = true;
+    if (wasUp) {
+        _sessionKey.reset();
+        _sessions.clear();
+    }
+    _statusMessage = QStringLiteral("与网关的连接已断开，正在自动重连…");
+    qCInfo(lcRepository) << "Gateway session disconnected:" << reason;
+    emit changed();
+}
+
+QCoro::Task<void> GatewayRepository::disconnect() {
+    qCInfo(lcRepository) << "Disconnecting  server";
+    _manualDisconnect = true;
+    _sessionKey.reset();
+    _sessions.clear();
+    _connected = false;
+    _connecting = false;
+    _reconnecting = false;
+    _historyLoading = false;
+    _statusMessage.reset();
+    emit changed();
+    std::unique_ptr<GatewaySession> old = std::move(_session);
+    _pendingSession = nullptr;
+    _config.reset();
+    _hello.reset();
+    if (!old)
+        co_return;
+    try {
+        co_await old->shutdown();
+    } catch (const std::exception& e) {
+        qCWarning(lcRepository) << "Shutting down gateway session failed:" << e.what();
+    }
+    old.release()->deleteLater();
+}
+
+QCoro::Task<GatewayOperationResult<HelloOk>> GatewayRepository::probeServer(GatewayConnectConfig config) {
+    auto result = co_await probeGateway(std::move(config));
+    if (!result.ok)
+        qCWarning(lcRepository) << "Gateway probe failed:" << result.error->what();
+    co_return result;
+}
+
+QCoro::Task<Json> GatewayRepository::requestKnown(QString method, std::optional<Json> params,
+                                                  std::optional<std::chrono::milliseconds> timeout) {
+    if (!OpenClawProtocolCatalog::supportsMethod(method))
+        throw ArgumentError(QStringLiteral("method"), QStringLiteral("Not in the OpenClaw protocol catalog: ") + method);
+    if (!_session)
+        throw GatewayStateError(QStringLiteral("OpenClaw Gateway is not configured"));
+    co_return co_await _session->request(method, std::move(params), timeout);
+}
+
+void GatewayRepository::_handlePush(const GatewayPush& push, bool fromPending) {
+    if (const auto* snapshot = std::get_if<GatewayPushSnapshot>(&push)) {
+        _hello = snapshot->hello;
+        qCDebug(lcRepository) << "snapshot:" << QString::fromStdString(snapshot->hello.snapshot.sessionDefaults.dump());
+        if (!fromPending)
+            _markConnected();
+    } else if (const auto* event = std::get_if<GatewayPushEvent>(&push)) {
+        _handleGatewayEvent(event->event, event->payload);
+    }
+    if (!_disposed)
+        emit pushEvent(push);
+}
+
+void GatewayRepository::_handleGatewayEvent(const QString& event, const Json& payload) {
+    if (payload.is_null())
+        return;
+    if (event == QLatin1String("chat"))
+        _handleChatEvent(payload);
+    else if (event == QLatin1String("agent"))
+        _handleAgentEvent(payload);
+    else if (event == QLatin1String("session.message"))
+        _handleSessionMessageEvent(payload);
+}
+
+void GatewayRepository::dispose() {
+    if (_disposed)
+        return;
+    _alive = false;
+    _disposed = true;
+    _pendingSession = nullptr;
+    _config.reset();
+    _hello.reset();
+    if (_session)
+        _retireSession(std::move(_session), "Shutting down gateway session failed: ");
+}

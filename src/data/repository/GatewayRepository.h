@@ -1,0 +1,171 @@
+#pragma once
+
+#include "data/model/ChatMessage.h"
+#include "data/model/GatewaySessionEntry.h"
+#include "data/model/HelloOk.h"
+#include "data/model/SessionMessage.h"
+#include "data/service/GatewayConnectConfig.h"
+#include "data/service/GatewayConnector.h"
+#include "data/service/GatewayPush.h"
+#include "util/Json.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class GatewaySession;
+
+// A caller passed a value the operation refuses; the text is the message alone.
+class ArgumentError : public std::invalid_argument {
+public:
+    ArgumentError(QString name, const QString& message) : std::invalid_argument(message.toStdString()), name(std::move(name)) {}
+    QString name;
+};
+
+// The one model of the gateway the program talks to: its connection, chat traffic, sessions and models. The
+// streams are signals: they fan out to every listener and keep nothing for late ones.
+class GatewayRepository : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool connected READ connected NOTIFY changed)
+    Q_PROPERTY(bool connecting READ connecting NOTIFY changed)
+    Q_PROPERTY(bool isReconnecting READ isReconnecting NOTIFY changed)
+    Q_PROPERTY(QString statusMessage READ statusMessageText NOTIFY changed)
+    Q_PROPERTY(QString sessionKey READ sessionKeyText NOTIFY changed)
+    Q_PROPERTY(QString runId READ runId NOTIFY changed)
+    Q_PROPERTY(bool historyLoading READ historyLoading NOTIFY changed)
+    Q_PROPERTY(QString model READ modelText NOTIFY changed)
+    Q_PROPERTY(QString thinkingLevel READ thinkingLevel NOTIFY changed)
+    Q_PROPERTY(QStringList thinkingOptions READ thinkingOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList sessionList READ sessionList NOTIFY changed)
+
+public:
+    using SessionFactory = std::function<std::unique_ptr<GatewaySession>(
+        const GatewayConnectConfig&, GatewayPushHandler, GatewayDisconnectHandler)>;
+
+    explicit GatewayRepository(QObject* parent = nullptr);
+    ~GatewayRepository() override;
+
+    // Tests give sessions shorter timings through their own factory.
+    void setSessionFactory(SessionFactory factory) { _sessionFactory = std::move(factory); }
+
+    // --- connection
+    QCoro::Task<void> connect(GatewayConnectConfig config);
+    QCoro::Task<void> reconnect();
+    QCoro::Task<void> disconnect();
+    QCoro::Task<GatewayOperationResult<HelloOk>> probeServer(GatewayConnectConfig config);
+    QCoro::Task<Json> requestKnown(QString method, std::optional<Json> params = std::nullopt,
+                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    std::optional<QStringList> grantedScopes() const;
+    void dispose();
+
+    // --- chat
+    QCoro::Task<void> sendChatMessage(QString text, QList<OutgoingAttachment> attachments = {});
+    QCoro::Task<void> abortMessage();
+    QCoro::Task<void> beginHistoryLoad();
+    QCoro::Task<QString> mainSessionKey();
+    QCoro::Task<void> sendTalkSpeak(QString text);
+
+    // --- sessions and models
+    QCoro::Task<GatewaySessionsListResponse> listSessions();
+    QCoro::Task<GatewayCreateSessionResponse> createSession(QString key);
+    void switchSession(std::optional<QString> key = std::nullopt);
+    QCoro::Task<void> deleteSession(QString agentId, QString key);
+    QCoro::Task<void> updateSessionLabel(QString agentId, QString label, QString key);
+    QCoro::Task<void> setSessionConfig(std::optional<QString> model, std::optional<QString> thinkingLevel);
+    QCoro::Task<void> listModels();
+
+    // --- observable state
+    bool connected() const { return _connected; }
+    bool connecting() const { return _connecting; }
+    bool isReconnecting() const { return _reconnecting; }
+    const std::optional<QString>& statusMessage() const { return _statusMessage; }
+    QString statusMessageText() const { return _statusMessage.value_or(QString()); }
+    const std::optional<QString>& sessionKey() const { return _sessionKey; }
+    QString sessionKeyText() const { return _sessionKey.value_or(QString()); }
+    const QString& runId() const { return _runId; }
+    bool historyLoading() const { return _historyLoading; }
+    const std::optional<QString>& model() const { return _model; }
+    QString modelText() const { return _model.value_or(QString()); }
+    const QString& thinkingLevel() const { return _thinkingLevel; }
+    const QStringList& thinkingOptions() const { return _thinkingOptions; }
+    const QList<GatewaySessionEntry>& sessions() const { return _sessions; }
+    QVariantList sessionList() const;
+    const QList<Json>& models() const { return _models; }
+    const std::optional<HelloOk>& hello() const { return _hello; }
+    const std::optional<GatewayConnectConfig>& config() const { return _config; }
+
+signals:
+    void changed();
+    void messageEvent(const ChatMessage& message);
+    void sessionUpdateEvent(const QList<ChatMessage>& messages);
+    void pendingRunEvent(const QString& text);
+    void voiceEvent(const QString& audioBase64);
+    void pushEvent(const GatewayPush& push);
+    void sessionMessageEvent(const SessionMessage& message);
+
+private:
+    struct StreamingMessageState {
+        QString messageId;
+        QString text;
+    };
+
+    // connection
+    QCoro::Task<void> _connectWithMark(GatewayConnectConfig config, bool reconnecting);
+    QCoro::Task<void> _ensureSession(GatewayConnectConfig config);
+    QCoro::Task<void> _markConnected();
+    void _retireSession(std::unique_ptr<GatewaySession> session, const char* failureLog);
+    void _handleDisconnect(const QString& reason);
+    void _handlePush(const GatewayPush& push, bool fromPending);
+    void _handleGatewayEvent(const QString& event, const Json& payload);
+
+    // chat
+    void _handleChatEvent(const Json& payload);
+    void _handleAgentEvent(const Json& payload);
+    void _handleSessionMessageEvent(const Json& payload);
+    void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
+    void _settleStreamingMessage(const Json& payload, const std::optional<QString>& runId);
+    void _emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
+                               const QString& text, const std::optional<QString>& runId);
+    std::optional<QString> _visibleTextFromGatewayMessage(const Json& message) const;
+    QCoro::Task<QString> _sessionKeyOrMain();
+
+    // sessions
+    QCoro::Task<bool> _patchSessionLabel(QString agentId, QString label, QString key);
+
+    std::unique_ptr<GatewaySession> _session;
+    GatewaySession* _pendingSession = nullptr;
+    std::optional<GatewayConnectConfig> _config;
+    std::optional<HelloOk> _hello;
+    SessionFactory _sessionFactory;
+    bool _connected = false;
+    bool _connecting = false;
+    bool _reconnecting = false;
+    std::optional<QString> _statusMessage;
+    bool _manualDisconnect = false;
+    bool _alive = false;
+    bool _disposed = false;
+    std::optional<QString> _sessionKey;
+    QList<GatewaySessionEntry> _sessions;
+    QString _runId;
+    bool _historyLoading = false;
+    QStringList _thinkingOptions;
+    QString _thinkingLevel = QStringLiteral("off");
+    std::optional<QString> _model = QString();
+    QList<Json> _models;
+    QHash<QString, StreamingMessageState> _streamingStates;
+};
+
+// Media kind of a reference by its extension: "image", "audio", "video" or "file".
+QString mediaKindOf(const QString& reference);
+// The last "/"-separated segment.
+QString mediaFileNameOf(const QString& reference);

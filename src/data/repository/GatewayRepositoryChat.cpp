@@ -1,0 +1,441 @@
+// The chat exchange of GatewayRepository: sending, aborting, history, and the streamed reply built from
+// "chat" and "agent" events.
+#include "data/repository/GatewayRepository.h"
+
+#include "data/service/GatewayErrors.h"
+#include "util/SplitMediaFromOutput.h"
+#include "util/StringUtil.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QUuid>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRepository)
+
+namespace {
+
+const QString kUnkeyedRun = QStringLiteral("streaming_assistant");
+
+QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QString newRunId() {
+    return QStringLiteral("chat_%1_%2").arg(nowMs()).arg(freshId().left(8));
+}
+
+std::optional<QString> textAt(const Json& object, const char* key) {
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return std::nullopt;
+    return toQString(it->get<std::string>());
+}
+
+const Json& memberOrNull(const Json& object, const char* key) {
+    static const Json null;
+    if (!object.is_object())
+        return null;
+    const auto it = object.find(key);
+    return it != object.end() ? *it : null;
+}
+
+// One content item of a history entry; nothing for kinds the chat does not show.
+std::optional<ChatMessageContent> parseContentItem(const Json& item) {
+    if (!item.is_object())
+        return std::nullopt;
+    const QString type = textAt(item, "type").value_or(QStringLiteral("text"));
+    if (type == QLatin1String("text") || type == QLatin1String("input_text") || type == QLatin1String("output_text")) {
+        ChatMessageContent c;
+        c.text = item.contains("text") ? textAt(item, "text") : textAt(item, "content");
+        return c;
+    }
+    if (type == QLatin1String("image")) {
+        const std::optional<QString> data = item.contains("content") ? textAt(item, "content") : textAt(item, "base64");
+        if (!data) {
+            ChatMessageContent c;
+            c.text = textAt(item, "url");
+            return c;
+        }
+        ChatMessageContent c;
+        c.type = QStringLiteral("image");
+        c.mimeType = textAt(item, "mimeType");
+        c.fileName = textAt(item, "fileName");
+        if (!data->trimmed().isEmpty())
+            c.base64 = *data;
+        return c;
+    }
+    return std::nullopt;
+}
+
+ChatMessageContent mediaContent(const QString& reference) {
+    ChatMessageContent c;
+    c.type = mediaKindOf(reference);
+    c.text = reference;
+    c.fileName = mediaFileNameOf(reference);
+    return c;
+}
+
+std::optional<QString> gatewayMediaPath(const Json& entry) {
+    if (const auto path = textAt(entry, "MediaPath"); path && !path->trimmed().isEmpty())
+        return path->trimmed();
+    const Json& paths = memberOrNull(entry, "MediaPaths");
+    if (paths.is_array())
+        for (const Json& p : paths)
+            if (p.is_string() && !toQString(p.get<std::string>()).trimmed().isEmpty())
+                return toQString(p.get<std::string>()).trimmed();
+    return std::nullopt;
+}
+
+QList<ChatMessageContent> parseEntryContents(const Json& entry, const QString& role) {
+    QList<ChatMessageContent> out;
+    const Json& content = memberOrNull(entry, "content");
+    if (content.is_array()) {
+        for (const Json& item : content) {
+            const auto parsed = parseContentItem(item);
+            if (!parsed)
+                continue;
+            if (role != QLatin1String("assistant")) {
+                out << *parsed;
+                continue;
+            }
+            const SplitMediaResult split = splitMediaFromOutput(parsed->text.value_or(QString()));
+            if (!split.text.isEmpty()) {
+                ChatMessageContent kept = *parsed;
+                kept.text = split.text;
+                out << kept;
+            } else if (split.mediaUrls.isEmpty()) {
+                out << *parsed;
+            }
+            for (const QString& url : split.mediaUrls)
+                out << mediaContent(url);
+        }
+        return out;
+    }
+    if (content.is_string() && !content.get<std::string>().empty()) {
+        const QString text = toQString(content.get<std::string>());
+        ChatMessageContent textPart;
+        textPart.text = text;
+        if (textAt(entry, "MediaType").value_or(QString()).startsWith(QLatin1String("image"))) {
+            ChatMessageContent image;
+            image.type = QStringLiteral("image");
+            image.text = gatewayMediaPath(entry).value_or(text);
+            out << image;
+        }
+        out << textPart;
+        return out;
+    }
+    if (const auto text = textAt(entry, "text"); text && !text->isEmpty()) {
+        ChatMessageContent c;
+        c.text = *text;
+        out << c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString mediaKindOf(const QString& reference) {
+    const int dot = reference.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QStringLiteral("file");
+    const QString ext = reference.mid(dot).toLower();
+    static const QStringList images{".png", ".jpg", ".jpeg", ".webp", ".gif", ".heic", ".heif"};
+    static const QStringList audio{".mp3", ".wav", ".ogg", ".opus", ".m4a"};
+    static const QStringList video{".mp4", ".mov", ".webm"};
+    if (images.contains(ext))
+        return QStringLiteral("image");
+    if (audio.contains(ext))
+        return QStringLiteral("audio");
+    if (video.contains(ext))
+        return QStringLiteral("video");
+    return QStringLiteral("file");
+}
+
+QString mediaFileNameOf(const QString& reference) { return reference.section(QLatin1Char('/'), -1); }
+
+QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
+    QPointer<GatewayRepository> self(this);
+    qCDebug(lcRepository) << "sendMessage:" << text;
+    const QString message = text.trimmed();
+    if (message.isEmpty() && attachments.isEmpty())
+        co_return;
+    const QString runId = newRunId();
+    _runId = runId;
+    emit changed();
+
+    const auto echo = [&](ChatMessageContent content) {
+        emit messageEvent(ChatMessage{freshId(), QStringLiteral("user"), {content}, nowMs(), runId});
+    };
+    if (attachments.isEmpty()) {
+        ChatMessageContent c;
+        c.text = message;
+        echo(c);
+    } else {
+        for (const OutgoingAttachment& a : attachments)
+            echo(ChatMessageContent{a.type, message, a.mimeType, a.fileName, std::nullopt});
+    }
+
+    try {
+        const QString key = co_await _sessionKeyOrMain();
+        if (!self)
+            co_return;
+        Json params{{"sessionKey", toStd(key)}, {"message", toStd(message)}, {"idempotencyKey", toStd(runId)}};
+        if (!attachments.isEmpty()) {
+            Json list = Json::array();
+            for (const OutgoingAttachment& a : attachments)
+                list.push_back({{"type", toStd(a.type)},
+                                {"content", toStd(a.base64)},
+                                {"mimeType", toStd(a.mimeType)},
+                                {"fileName", toStd(a.fileName)}});
+            params["attachments"] = list;
+        }
+        co_await requestKnown(QStringLiteral("chat.send"), params);
+    } catch (const std::exception& e) {
+        if (self && _runId == runId) {
+            _runId.clear();
+            emit changed();
+        }
+        qCWarning(lcRepository) << "chat.send failed:" << e.what();
+        throw;
+    }
+}
+
+QCoro::Task<QString> GatewayRepository::_sessionKeyOrMain() {
+    if (_sessionKey)
+        co_return *_sessionKey;
+    QPointer<GatewayRepository> self(this);
+    const QString key = co_await mainSessionKey();
+    if (self)
+        _sessionKey = key;
+    co_return key;
+}
+
+QCoro::Task<void> GatewayRepository::abortMessage() {
+    if (_runId.isEmpty())
+        co_return;
+    QPointer<GatewayRepository> self(this);
+    const QString runId = _runId;
+    if (!_sessionKey)
+        throw GatewayStateError(QStringLiteral("尚未选择会话"));
+    const Json params{{"sessionKey", toStd(*_sessionKey)}, {"runId", toStd(runId)}};
+    co_await requestKnown(QStringLiteral("chat.abort"), params);
+    if (!self)
+        co_return;
+    _streamingStates.remove(runId);
+    if (_runId == runId) {
+        _runId.clear();
+        emit changed();
+    }
+}
+
+QCoro::Task<QString> GatewayRepository::mainSessionKey() {
+    if (_hello) {
+        const Json& key = memberOrNull(_hello->snapshot.sessionDefaults, "mainSessionKey");
+        if (!key.is_null()) {
+            const QString text = key.is_string() ? toQString(key.get<std::string>()) : toQString(key.dump());
+            if (!text.trimmed().isEmpty())
+                co_return text;
+        }
+    }
+    const Json response = co_await requestKnown(QStringLiteral("config.get"));
+    const Json& scope = memberOrNull(memberOrNull(memberOrNull(response, "config"), "session"), "scope");
+    const QString scopeText = scope.is_string() ? toQString(scope.get<std::string>()) : QString();
+    co_return scopeText.trimmed() == QLatin1String("global") ? QStringLiteral("global") : QStringLiteral("main");
+}
+
+QCoro::Task<void> GatewayRepository::sendTalkSpeak(QString text) {
+    if (text.isEmpty())
+        co_return;
+    QPointer<GatewayRepository> self(this);
+    const Json params{{"text", toStd(text)}};
+    const Json response = co_await requestKnown(QStringLiteral("talk.speak"), params);
+    if (!self)
+        co_return;
+    if (const auto it = response.find("audioBase64"); it != response.end())
+        emit voiceEvent(it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump()));
+}
+
+QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
+    if (!_connected || _historyLoading || !_sessionKey)
+        co_return;
+    QPointer<GatewayRepository> self(this);
+    _historyLoading = true;
+    emit changed();
+    try {
+        const Json params{{"sessionKey", toStd(*_sessionKey)}};
+        const Json response = co_await requestKnown(QStringLiteral("chat.history"), params);
+        if (!self)
+            co_return;
+        const Json& infoValue = memberOrNull(response, "sessionInfo");
+        const Json info = infoValue.is_object() ? infoValue : Json::object();
+        QStringList options;
+        if (const Json& list = memberOrNull(info, "thinkingOptions"); list.is_array())
+            for (const Json& o : list)
+                options << (o.is_string() ? toQString(o.get<std::string>()) : toQString(o.dump()));
+        _thinkingOptions = options;
+        _model = textAt(info, "model");
+        qCDebug(lcRepository) << "chat.history:" << QString::fromStdString(response.dump()).left(2000);
+
+        QList<ChatMessage> messages;
+        const Json& entries = memberOrNull(response, "messages");
+        if (entries.is_array()) {
+            for (const Json& entry : entries) {
+                if (!entry.is_object())
+                    throw std::runtime_error("history entry is not an object");
+                const QString role = textAt(entry, "role").value_or(QStringLiteral("user"));
+                if (role != QLatin1String("user") && role != QLatin1String("assistant"))
+                    continue;
+                const QList<ChatMessageContent> contents = parseEntryContents(entry, role);
+                if (contents.isEmpty())
+                    continue;
+                QString id = textAt(entry, "id").value_or(QString());
+                if (id.isEmpty()) {
+                    const Json& meta = memberOrNull(entry, "__openclaw");
+                    const Json& metaId = memberOrNull(meta, "id");
+                    if (!metaId.is_null())
+                        id = metaId.is_string() ? toQString(metaId.get<std::string>()) : toQString(metaId.dump());
+                }
+                if (id.isEmpty())
+                    id = QStringLiteral("msg_%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000 + messages.size());
+                const Json& ts = memberOrNull(entry, "timestamp");
+                messages << ChatMessage{id, role, contents,
+                                        ts.is_number_integer() ? std::optional(ts.get<qint64>()) : std::nullopt,
+                                        textAt(entry, "idempotencyKey")};
+            }
+        }
+        emit sessionUpdateEvent(messages);
+        _historyLoading = false;
+        emit changed();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        _historyLoading = false;
+        emit changed();
+        qCCritical(lcRepository) << "chat.history failed:" << e.what();
+    }
+}
+
+std::optional<QString> GatewayRepository::_visibleTextFromGatewayMessage(const Json& message) const {
+    if (!message.is_object())
+        return std::nullopt;
+    try {
+        const ChatMessage parsed = ChatMessage::fromJson(message);
+        QStringList texts;
+        for (const ChatMessageContent& c : parsed.content)
+            if (c.type == QLatin1String("text") && c.text && !c.text->isEmpty())
+                texts << *c.text;
+        if (texts.isEmpty())
+            return std::nullopt;
+        const QString visible = splitMediaFromOutput(texts.join(QStringLiteral("\n\n"))).text;
+        return visible.isEmpty() ? std::nullopt : std::optional(visible);
+    } catch (const std::exception& e) {
+        qCWarning(lcRepository) << "Failed to parse chat message payload:" << e.what();
+        return std::nullopt;
+    }
+}
+
+void GatewayRepository::_handleChatEvent(const Json& payload) {
+    const std::optional<QString> runId = textAt(payload, "runId");
+    const QString state = textAt(payload, "state").value_or(QString());
+    if (state == QLatin1String("delta")) {
+        _appendStreamingDelta(payload, runId);
+        return;
+    }
+    const bool terminal = state == QLatin1String("final") || state == QLatin1String("aborted") ||
+                          state == QLatin1String("error");
+    if (!terminal || runId.value_or(QString()) != _runId || _runId.isEmpty())
+        return;
+    if (state == QLatin1String("final"))
+        qCDebug(lcRepository) << "chat final:" << QString::fromStdString(payload.dump()).left(2000);
+    else
+        qCWarning(lcRepository).noquote() << "Chat run" << *runId << "ended with state=" + state + ":"
+                                          << QString::fromStdString(payload.dump()).left(2000);
+    _settleStreamingMessage(payload, runId);
+    _streamingStates.remove(*runId);
+    _runId.clear();
+    emit changed();
+    if (state != QLatin1String("final"))
+        return;
+    if (const auto visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message")))
+        emit pendingRunEvent(StringUtil::cleanTextForTts(*visible));
+}
+
+void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::optional<QString>& runId) {
+    QString delta = textAt(payload, "deltaText").value_or(QString());
+    std::optional<QString> visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message"));
+    if (delta.isEmpty() && !visible)
+        return;
+    const QString key = runId.value_or(kUnkeyedRun);
+    const auto it = _streamingStates.constFind(key);
+    const std::optional<StreamingMessageState> state =
+        it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
+    if (!visible) {
+        const Json& replace = memberOrNull(payload, "replace");
+        if (!(replace.is_boolean() && replace.get<bool>()))
+            delta = (state ? state->text : QString()) + delta;
+        visible = splitMediaFromOutput(delta).text;
+    }
+    _emitStreamingMessage(key, state, *visible, runId);
+}
+
+void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::optional<QString>& runId) {
+    const std::optional<QString> visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message"));
+    if (!visible)
+        return;
+    const QString key = runId.value_or(kUnkeyedRun);
+    const auto it = _streamingStates.constFind(key);
+    const std::optional<StreamingMessageState> state =
+        it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
+    if (!state || state->text != *visible)
+        _emitStreamingMessage(key, state, *visible, runId);
+}
+
+void GatewayRepository::_emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
+                                              const QString& text, const std::optional<QString>& runId) {
+    const StreamingMessageState next{state ? state->messageId : freshId(), text};
+    _streamingStates.insert(key, next);
+    if (text.isEmpty())
+        return;
+    ChatMessageContent c;
+    c.text = text;
+    emit messageEvent(ChatMessage{next.messageId, QStringLiteral("assistant"), {c}, nowMs(),
+                                  key == kUnkeyedRun ? std::nullopt : runId});
+}
+
+void GatewayRepository::_handleAgentEvent(const Json& payload) {
+    const QString stream = textAt(payload, "stream").value_or(QString());
+    const Json& data = memberOrNull(payload, "data");
+    if (stream == QLatin1String("assistant")) {
+        qCDebug(lcRepository) << "agent assistant:" << QString::fromStdString(payload.dump()).left(2000);
+        const Json& urls = memberOrNull(data, "mediaUrls");
+        if (!urls.is_array())
+            return;
+        for (const Json& url : urls)
+            if (url.is_string())
+                emit messageEvent(ChatMessage{freshId(), QStringLiteral("assistant"),
+                                              {mediaContent(toQString(url.get<std::string>()))}, nowMs(),
+                                              std::nullopt});
+    } else if (stream == QLatin1String("tool")) {
+        const auto phase = textAt(data, "phase");
+        const auto name = textAt(data, "name");
+        const auto id = textAt(data, "toolCallId");
+        if (!phase || !name || !id)
+            return;
+        if (*phase == QLatin1String("start"))
+            qCDebug(lcRepository).noquote() << "Tool call started:" << *name << "(" + *id + ")";
+        else if (*phase == QLatin1String("result"))
+            qCDebug(lcRepository).noquote() << "Tool call finished:" << *name << "(" + *id + ")";
+    }
+}
+
+void GatewayRepository::_handleSessionMessageEvent(const Json& payload) {
+    const Json& message = memberOrNull(payload, "message");
+    if (!message.is_object())
+        return;
+    try {
+        emit sessionMessageEvent(SessionMessage::fromJson(message));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Failed to parse session message:" << e.what();
+    }
+}

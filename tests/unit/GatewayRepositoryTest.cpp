@@ -1,0 +1,300 @@
+#include "data/repository/GatewayRepository.h"
+#include "data/service/GatewayErrors.h"
+#include "data/service/GatewaySession.h"
+#include "support/FakeGateway.h"
+#include "support/RunTask.h"
+#include "util/DeviceIdentity.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename T> std::optional<QString> failureOf(QCoro::Task<T> task) {
+    try {
+        runTask(std::move(task));
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return std::nullopt;
+}
+
+class GatewayRepositoryTest : public ::testing::Test {
+protected:
+    FakeGateway gateway;
+    GatewayRepository repo;
+    QList<ChatMessage> messages;
+    QStringList spoken;
+    QList<QList<ChatMessage>> histories;
+    Json history = Json{{"sessionInfo", {{"thinkingOptions", {"off", "low", "high"}}, {"model", "fake/model"}}},
+                        {"messages", Json::array()}};
+    Json sessionsList = Json{{"sessions", {{{"key", "agent:main:main"}, {"displayName", "Main"}}}}};
+
+    void SetUp() override {
+        const DeviceIdentity identity = DeviceIdentity::fromSeed(QByteArray(32, '\x05'));
+        repo.setSessionFactory([identity](const GatewayConnectConfig& c, GatewayPushHandler push,
+                                          GatewayDisconnectHandler lost) {
+            GatewayTimings t;
+            t.challenge = 300ms;
+            t.attempt = 2000ms;
+            t.backoffInitial = 50ms;
+            t.backoffMax = 200ms;
+            return std::make_unique<GatewaySession>(c.url, GatewaySession::Credentials{c.token}, c.toGatewayOptions(),
+                                                    c.tlsFingerprint, push, lost, t, [identity] { return identity; });
+        });
+        gateway.methods["chat.history"] = [this](const Json& r) { return FakeGateway::ok(r, history); };
+        gateway.methods["sessions.list"] = [this](const Json& r) { return FakeGateway::ok(r, sessionsList); };
+        QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage& m) { messages << m; });
+        QObject::connect(&repo, &GatewayRepository::pendingRunEvent, [this](const QString& t) { spoken << t; });
+        QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent,
+                         [this](const QList<ChatMessage>& h) { histories << h; });
+    }
+
+    GatewayConnectConfig config() {
+        GatewayConnectConfig c = GatewayConnectConfig::fromServer(
+            ServerConfig{.id = "1", .name = "gw", .host = "127.0.0.1", .port = gateway.port(), .token = "tok"});
+        return c;
+    }
+
+    void connectAndSettle() {
+        runTask(repo.connect(config()));
+        ASSERT_TRUE(repo.connected());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !repo.historyLoading() && repo.sessions().size() == 1; }, 2000));
+    }
+
+    void chat(const QString& runId, const Json& extra) {
+        Json payload{{"runId", toStd(runId)}};
+        payload.update(extra);
+        gateway.sendEvent("chat", payload);
+    }
+
+    static Json messageWithText(const QString& text) {
+        return Json{{"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd(text)}}}}};
+    }
+};
+
+TEST_F(GatewayRepositoryTest, ConnectResolvesMainKeyLoadsHistoryAndListsSessions) {
+    QList<bool> connectingSeen;
+    QObject::connect(&repo, &GatewayRepository::changed, [&] { connectingSeen << repo.connecting(); });
+    connectAndSettle();
+    EXPECT_TRUE(connectingSeen.first());
+    EXPECT_FALSE(repo.connecting());
+    EXPECT_EQ(repo.sessionKey(), QString("agent:main:main"));
+    EXPECT_EQ(repo.thinkingOptions(), (QStringList{"off", "low", "high"}));
+    EXPECT_EQ(repo.model(), QString("fake/model"));
+    EXPECT_EQ(repo.sessions()[0].shownName(), "Main");
+    EXPECT_EQ(gateway.requests("chat.history").value(0)["params"]["sessionKey"], "agent:main:main");
+    EXPECT_EQ(histories.size(), 1);
+
+    runTask(repo.connect(config())); // same configuration, ready session: no second socket
+    EXPECT_EQ(gateway.connections(), 1);
+}
+
+TEST_F(GatewayRepositoryTest, LossShowsBannerAndTheSessionComesBackByItself) {
+    connectAndSettle();
+    gateway.dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.isReconnecting(); }, 2000));
+    EXPECT_FALSE(repo.connected());
+    EXPECT_EQ(repo.statusMessage(), QString("与网关的连接已断开，正在自动重连…"));
+    EXPECT_FALSE(repo.sessionKey());
+    EXPECT_TRUE(repo.sessions().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.connected(); }, 3000));
+    EXPECT_FALSE(repo.isReconnecting());
+    EXPECT_FALSE(repo.statusMessage());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return repo.sessionKey() == QString("agent:main:main"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return histories.size() == 2; }, 2000));
+}
+
+TEST_F(GatewayRepositoryTest, UserDisconnectSilencesLaterLoss) {
+    connectAndSettle();
+    runTask(repo.disconnect());
+    EXPECT_FALSE(repo.connected());
+    EXPECT_FALSE(repo.statusMessage());
+    QTest::qWait(150);
+    EXPECT_FALSE(repo.isReconnecting());
+    EXPECT_FALSE(repo.statusMessage());
+    EXPECT_EQ(gateway.connections(), 1);
+}
+
+TEST_F(GatewayRepositoryTest, FailedConnectAndFailedManualReconnect) {
+    gateway.connectFailure = Json{{"code", "INVALID_REQUEST"}, {"message", "unauthorized"}};
+    runTask(repo.connect(config()));
+    EXPECT_FALSE(repo.connected());
+    EXPECT_FALSE(repo.connecting());
+    EXPECT_FALSE(repo.statusMessage());
+    runTask(repo.reconnect());
+    EXPECT_FALSE(repo.connected());
+    EXPECT_FALSE(repo.isReconnecting());
+    EXPECT_EQ(repo.statusMessage(), QString("重连失败，请确认 OpenClaw Gateway 正在运行"));
+}
+
+TEST_F(GatewayRepositoryTest, SwitchingToABrokenGatewayKeepsTheWorkingOne) {
+    connectAndSettle();
+    GatewayConnectConfig broken = config();
+    broken.url = QStringLiteral("ws://127.0.0.1:1");
+    runTask(repo.connect(broken));
+    EXPECT_EQ(repo.config()->url, config().url);
+    EXPECT_EQ(runTask(repo.requestKnown("health")), Json::object());
+}
+
+TEST_F(GatewayRepositoryTest, RequestKnownGate) {
+    EXPECT_EQ(failureOf(repo.requestKnown("chat.send")), QString("OpenClaw Gateway is not configured"));
+    connectAndSettle();
+    try {
+        runTask(repo.requestKnown("chat.sendd"));
+        FAIL();
+    } catch (const ArgumentError& e) {
+        EXPECT_EQ(e.name, "method");
+    }
+    EXPECT_TRUE(gateway.requests("chat.sendd").isEmpty());
+}
+
+TEST_F(GatewayRepositoryTest, StreamedReplyGrowsOneMessageAndIsSpokenAtTheEnd) {
+    connectAndSettle();
+    runTask(repo.sendChatMessage("  你好  "));
+    ASSERT_EQ(messages.size(), 1); // the local echo
+    EXPECT_EQ(messages[0].role, "user");
+    EXPECT_EQ(messages[0].content[0].text, QString("你好"));
+    const QString runId = repo.runId();
+    EXPECT_TRUE(runId.startsWith("chat_"));
+    EXPECT_EQ(messages[0].idempotencyKey, runId);
+    const Json sent = gateway.requests("chat.send").value(0)["params"];
+    EXPECT_EQ(sent, Json({{"sessionKey", "agent:main:main"}, {"message", "你好"}, {"idempotencyKey", toStd(runId)}}));
+
+    chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
+    chat(runId, {{"state", "delta"}, {"deltaText", "lo"}});
+    chat(runId, {{"state", "delta"}, {"deltaText", "Hi"}, {"replace", true}});
+    chat("someone-else", {{"state", "final"}, {"message", messageWithText("other")}});
+    chat(runId, {{"state", "final"}, {"message", messageWithText("Hi")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spoken.isEmpty(); }, 2000));
+    ASSERT_EQ(messages.size(), 4);
+    QStringList texts;
+    for (int i = 1; i < messages.size(); ++i) {
+        texts << *messages[i].content[0].text;
+        EXPECT_EQ(messages[i].id, messages[1].id);
+        EXPECT_EQ(messages[i].role, "assistant");
+    }
+    EXPECT_EQ(texts, (QStringList{"Hel", "Hello", "Hi"})); // the final equal to the shown text adds nothing
+    EXPECT_EQ(spoken, QStringList{"Hi"});
+    EXPECT_TRUE(repo.runId().isEmpty());
+}
+
+TEST_F(GatewayRepositoryTest, FinalThatDiffersReplacesTextAndAbortSpeaksNothing) {
+    connectAndSettle();
+    runTask(repo.sendChatMessage("q"));
+    const QString runId = repo.runId();
+    chat(runId, {{"state", "delta"}, {"deltaText", "draft"}});
+    chat(runId, {{"state", "final"}, {"message", messageWithText("Visit https://example.com now\nMEDIA:./out.png")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spoken.isEmpty(); }, 2000));
+    EXPECT_EQ(messages.last().content[0].text, QString("Visit https://example.com now"));
+    EXPECT_EQ(messages.last().id, messages[1].id);
+    EXPECT_FALSE(spoken[0].contains("https")); // cleaned for speech
+
+    runTask(repo.sendChatMessage("again"));
+    chat(repo.runId(), {{"state", "error"}, {"message", messageWithText("boom")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+    EXPECT_EQ(spoken.size(), 1);
+}
+
+TEST_F(GatewayRepositoryTest, WhitespaceOnlySendDoesNothingAndFailedSendClearsRun) {
+    connectAndSettle();
+    QSignalSpy changed(&repo, &GatewayRepository::changed);
+    runTask(repo.sendChatMessage(" \n\t "));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(gateway.requests("chat.send").isEmpty());
+
+    gateway.methods["chat.send"] = [](const Json& r) { return FakeGateway::error(r, "UNAVAILABLE", "busy"); };
+    EXPECT_EQ(failureOf(repo.sendChatMessage("x")), QString("busy"));
+    EXPECT_TRUE(repo.runId().isEmpty());
+    EXPECT_EQ(messages.size(), 1); // the echo stays
+}
+
+TEST_F(GatewayRepositoryTest, AttachmentsAreSentAndEchoedWithoutData) {
+    connectAndSettle();
+    runTask(repo.sendChatMessage("看图", {OutgoingAttachment{"image", "image/png", "a.png", "QUJD"}}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].content[0].type, "image");
+    EXPECT_EQ(messages[0].content[0].fileName, QString("a.png"));
+    EXPECT_FALSE(messages[0].content[0].base64);
+    EXPECT_EQ(gateway.requests("chat.send").value(0)["params"]["attachments"],
+              Json::parse(R"([{"type":"image","content":"QUJD","mimeType":"image/png","fileName":"a.png"}])"));
+}
+
+TEST_F(GatewayRepositoryTest, HistoryEntriesBecomeMessages) {
+    history["messages"] = Json::parse(R"([
+        {"role":"user","content":"plain question","timestamp":5},
+        {"role":"assistant","content":[{"type":"text","text":"MEDIA:./shots/PIC.JPG"}],"__openclaw":{"id":"oc-1"}},
+        {"role":"assistant","content":[{"type":"output_text","text":"see\nMEDIA:https://cdn.example.com/a.mp3"}],"id":"a2"},
+        {"role":"system","content":"hidden"},
+        {"role":"user","content":"photo","MediaType":"image/png","MediaPaths":["  ","/tmp/p.png "]},
+        {"role":"assistant","content":[{"type":"image","content":"QUJD","mimeType":"image/png"}]},
+        {"role":"assistant","content":[{"type":"tool_call"}]},
+        {"role":"user","text":"legacy"}
+    ])");
+    connectAndSettle();
+    ASSERT_EQ(histories.size(), 1);
+    const QList<ChatMessage> h = histories[0];
+    ASSERT_EQ(h.size(), 6);
+    EXPECT_TRUE(h[0].id.startsWith("msg_"));
+    EXPECT_EQ(h[0].timestamp, 5);
+    EXPECT_EQ(h[1].id, "oc-1");
+    ASSERT_EQ(h[1].content.size(), 1);
+    EXPECT_EQ(h[1].content[0].type, "image");
+    EXPECT_EQ(h[1].content[0].fileName, QString("PIC.JPG"));
+    EXPECT_EQ(h[2].content.size(), 2);
+    EXPECT_EQ(h[2].content[0].text, QString("see"));
+    EXPECT_EQ(h[2].content[1].type, "audio");
+    EXPECT_EQ(h[3].content[0].type, "image");
+    EXPECT_EQ(h[3].content[0].text, QString("/tmp/p.png"));
+    EXPECT_EQ(h[3].content[1].text, QString("photo"));
+    EXPECT_EQ(h[4].content[0].base64, QString("QUJD"));
+    EXPECT_EQ(h[5].content[0].text, QString("legacy"));
+    QSet<QString> ids;
+    for (const auto& m : h)
+        ids << m.id;
+    EXPECT_EQ(ids.size(), h.size()); // generated ids never collide within one load
+}
+
+TEST_F(GatewayRepositoryTest, MainKeyFallsBackToConfigScope) {
+    gateway.hello["snapshot"]["sessionDefaults"] = Json::object();
+    gateway.methods["config.get"] = [](const Json& r) {
+        return FakeGateway::ok(r, Json{{"config", {{"session", {{"scope", " global "}}}}}});
+    };
+    connectAndSettle();
+    EXPECT_EQ(repo.sessionKey(), QString("global"));
+}
+
+TEST_F(GatewayRepositoryTest, SessionOperations) {
+    connectAndSettle();
+    // A strictly typed listing: one wrong type refuses the whole answer and keeps the list.
+    sessionsList = Json::parse(R"({"sessions":[{"key":"a","pinned":"yes"}]})");
+    EXPECT_TRUE(failureOf(repo.listSessions()));
+    EXPECT_EQ(repo.sessions().size(), 1);
+
+    sessionsList = Json::parse(R"({"sessions":[{"key":"agent:main:main"},{"key":"k2","agentId":"main","label":"L"}]})");
+    runTask(repo.listSessions());
+    EXPECT_EQ(failureOf(repo.updateSessionLabel("", "  ", "k2")), QString("标签不能为空"));
+    EXPECT_TRUE(gateway.requests("sessions.patch").isEmpty());
+    runTask(repo.updateSessionLabel("", " Work ", "k2"));
+    EXPECT_EQ(gateway.requests("sessions.patch").value(0)["params"],
+              Json({{"key", "k2"}, {"agentId", "main"}, {"label", "Work"}}));
+
+    runTask(repo.setSessionConfig(std::nullopt, QString("high")));
+    EXPECT_EQ(gateway.requests("sessions.patch").value(1)["params"],
+              Json({{"key", "agent:main:main"}, {"thinkingLevel", "high"}}));
+    EXPECT_EQ(repo.thinkingLevel(), "high");
+    EXPECT_EQ(repo.model(), QString("fake/model"));
+
+    runTask(repo.deleteSession(" ", "k2"));
+    EXPECT_EQ(gateway.requests("sessions.delete").value(0)["params"], Json({{"key", "k2"}, {"deleteTranscript", true}}));
+    EXPECT_EQ(repo.sessionKey(), QString("agent:main:main"));
+    runTask(repo.deleteSession("main", "agent:main:main"));
+    EXPECT_FALSE(repo.sessionKey());
+}
+
+} // namespace
