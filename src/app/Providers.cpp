@@ -1,6 +1,7 @@
 #include "app/Providers.h"
 
 #include "app/Router.h"
+#include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/DocsSite.h"
 #include "ui/widget/Notices.h"
@@ -13,6 +14,7 @@ Providers::~Providers() {
     _docsSite.reset();
     _notices.reset();
     _router.reset();
+    _gatewayRepository.reset();
     _serverRepository.reset();
 }
 
@@ -20,6 +22,12 @@ ServerRepository& Providers::serverRepository() {
     if (!_serverRepository)
         _serverRepository = std::make_unique<ServerRepository>(_storage);
     return *_serverRepository;
+}
+
+GatewayRepository& Providers::gatewayRepository() {
+    if (!_gatewayRepository)
+        _gatewayRepository = std::make_unique<GatewayRepository>();
+    return *_gatewayRepository;
 }
 
 Router& Providers::router() {
@@ -54,6 +62,7 @@ template <typename T, auto Getter> void exposeSingleton(Providers& providers, co
 
 void Providers::exposeTo(QQmlEngine&) {
     exposeSingleton<ServerRepository, &Providers::serverRepository>(*this, "ServerRepository");
+    exposeSingleton<GatewayRepository, &Providers::gatewayRepository>(*this, "GatewayRepository");
     exposeSingleton<Router, &Providers::router>(*this, "Router");
     exposeSingleton<Notices, &Providers::notices>(*this, "Notices");
     exposeSingleton<DocsSite, &Providers::docsSite>(*this, "DocsSite");

@@ -5,6 +5,7 @@
 #include <memory>
 
 class DocsSite;
+class GatewayRepository;
 class Notices;
 class QQmlEngine;
 class Router;
@@ -22,6 +23,7 @@ public:
 
     StorageService& storageService() { return _storage; }
     ServerRepository& serverRepository();
+    GatewayRepository& gatewayRepository();
     Router& router();
     Notices& notices();
     DocsSite& docsSite();
@@ -32,6 +34,7 @@ public:
 private:
     StorageService& _storage;
     std::unique_ptr<ServerRepository> _serverRepository;
+    std::unique_ptr<GatewayRepository> _gatewayRepository;
     std::unique_ptr<Router> _router;
     std::unique_ptr<Notices> _notices;
     std::unique_ptr<DocsSite> _docsSite;
