@@ -1,8 +1,10 @@
 #include "support/E2eGateway.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 E2eGateway::E2eGateway() : _dir(qEnvironmentVariable("KELVARDESK_E2E_DIR")) {
     load();
@@ -17,6 +19,15 @@ QUrl E2eGateway::httpUrl(const QString& path) const {
     http.setScheme(QStringLiteral("http"));
     http.setPath(path);
     return http;
+}
+
+ServerConfig E2eGateway::server() const {
+    return ServerConfig{.id = QStringLiteral("e2e"),
+                        .name = QStringLiteral("e2e"),
+                        .host = url().host(),
+                        .port = url().port(),
+                        .token = token(),
+                        .authMode = QStringLiteral("token")};
 }
 
 bool E2eGateway::approve(const QString& requestId) {
@@ -56,6 +67,12 @@ bool E2eGateway::runHarness(const QStringList& arguments, int timeoutMs) {
     QProcess harness;
     harness.setProcessChannelMode(QProcess::ForwardedChannels);
     harness.start(value("KELVARDESK_E2E_HARNESS"), arguments);
-    return harness.waitForFinished(timeoutMs) && harness.exitStatus() == QProcess::NormalExit &&
+    if (!harness.waitForStarted())
+        return false;
+    QEventLoop loop;
+    QObject::connect(&harness, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return harness.state() == QProcess::NotRunning && harness.exitStatus() == QProcess::NormalExit &&
            harness.exitCode() == 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/model/ServerConfig.h"
+
 #include <QHash>
 #include <QString>
 #include <QUrl>
@@ -19,7 +21,10 @@ public:
     QUrl httpUrl(const QString& path) const; // http://127.0.0.1:port + path
     QString token() const { return value("KELVARDESK_E2E_TOKEN"); }
     QString modelReply() const { return value("KELVARDESK_E2E_REPLY"); } // what the fake model always answers
+    // The gateway as a user would save it: token mode, with the harness's token.
+    ServerConfig server() const;
 
+    // Both run the harness while the event loop goes on, so that sessions see the gateway go and come back.
     // Approves a pending device pairing request, as the gateway's owner would from its command line.
     bool approve(const QString& requestId);
     // Ends the gateway and starts it again on the same port and state; true once it is ready again.
