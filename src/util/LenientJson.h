@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <optional>
+
+// Readers for JSON written by other programs, which spell keys in more than one way and send numbers as text
+// and text as numbers. None of them throws: what cannot be read gives nothing.
+namespace LenientJson {
+using Json = nlohmann::ordered_json;
+
+// The value of the first key that is present and not null (a later key is only a fallback for an absent or
+// null earlier one); nullptr when there is none or the value is not an object.
+const Json* firstPresent(const Json& object, std::initializer_list<const char*> keys);
+
+// A string as it stands; any other value as JSON text ("42", "true", "[1,2]"); null as "".
+QString textForm(const Json& value);
+
+// Absent or null: nothing; otherwise the text form, trimmed; empty after trimming: nothing.
+std::optional<QString> text(const Json* value);
+// A boolean, or the text "true" / "false" in any case and surrounding space.
+std::optional<bool> truth(const Json* value);
+// An integer; another number truncated towards zero; else the trimmed text form as a decimal integer.
+std::optional<qint64> integer(const Json* value);
+// A list's elements as trimmed text forms (null counts as ""), empty ones dropped; not a list: empty.
+QStringList textList(const Json* value);
+} // namespace LenientJson
