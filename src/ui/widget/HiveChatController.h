@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/widget/ChatDisplayMessage.h"
+#include "ui/widget/ChatOperation.h"
+#include "ui/widget/UploadProgressChannel.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+
+// The ordered display list of the chat screen, oldest first, in memory only. Each change is carried out on
+// the model (so the list view animates it) and then announced on `operation`. Messages are found by id alone;
+// with duplicate ids the first one is meant.
+class HiveChatController : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        MessageIdRole = Qt::UserRole + 1,
+        AuthorIdRole,
+        KindRole, // "text", "image", "file" or "custom"
+        MessageTextRole,
+        MediaSourceRole,
+        FileNameRole,
+        MimeTypeRole,
+        CreatedAtRole, // a date-time
+        StatusRole,
+        MetadataRole,
+    };
+    Q_ENUM(Role)
+
+    explicit HiveChatController(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<ChatDisplayMessage>& messages() const { return _messages; }
+
+    // Each returns false, changing nothing, once the controller is disposed.
+    // Appends at the end.
+    bool insertMessage(const ChatDisplayMessage& message);
+    // Puts newMessage in place of the first message with oldMessage's id; nothing when the two are equal or
+    // the id is not in the list.
+    bool updateMessage(const ChatDisplayMessage& oldMessage, const ChatDisplayMessage& newMessage);
+    // Removes the first message with message's id, if any.
+    bool removeMessage(const ChatDisplayMessage& message);
+    // Replaces the whole list by a copy of messages.
+    bool setMessages(const QList<ChatDisplayMessage>& messages);
+
+    // The progress channel of a message, made on first request; closed at once when asked for after dispose.
+    Q_INVOKABLE UploadProgressChannel* uploadProgress(const QString& messageId);
+
+    // Ends the operation stream and closes every progress channel.
+    void dispose();
+    bool isDisposed() const { return _disposed; }
+
+signals:
+    void operation(const ChatOperation& operation);
+    // The operation stream has ended; nothing follows.
+    void operationsClosed();
+
+private:
+    // The row of the first message with this id, or -1.
+    int _indexOfId(const QString& id) const;
+
+    QList<ChatDisplayMessage> _messages;
+    QHash<QString, UploadProgressChannel*> _uploadProgress;
+    bool _disposed = false;
+};
