@@ -4,6 +4,8 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/DocsSite.h"
+#include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/ServerViewModel.h"
 #include "ui/widget/Notices.h"
 
 #include <QQmlEngine>
@@ -11,6 +13,8 @@
 Providers::Providers(StorageService& storage, QObject* parent) : QObject(parent), _storage(storage) {}
 
 Providers::~Providers() {
+    _serverViewModel.reset();
+    _connViewModel.reset();
     _docsSite.reset();
     _notices.reset();
     _router.reset();
@@ -48,6 +52,18 @@ DocsSite& Providers::docsSite() {
     return *_docsSite;
 }
 
+ConnViewModel& Providers::connViewModel() {
+    if (!_connViewModel)
+        _connViewModel = std::make_unique<ConnViewModel>(gatewayRepository(), serverRepository());
+    return *_connViewModel;
+}
+
+ServerViewModel& Providers::serverViewModel() {
+    if (!_serverViewModel)
+        _serverViewModel = std::make_unique<ServerViewModel>(gatewayRepository(), serverRepository());
+    return *_serverViewModel;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -66,6 +82,8 @@ void Providers::exposeTo(QQmlEngine&) {
     exposeSingleton<Router, &Providers::router>(*this, "Router");
     exposeSingleton<Notices, &Providers::notices>(*this, "Notices");
     exposeSingleton<DocsSite, &Providers::docsSite>(*this, "DocsSite");
+    exposeSingleton<ConnViewModel, &Providers::connViewModel>(*this, "ConnViewModel");
+    exposeSingleton<ServerViewModel, &Providers::serverViewModel>(*this, "ServerViewModel");
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) { return std::make_unique<Providers>(storage); }

@@ -4,12 +4,14 @@
 
 #include <memory>
 
+class ConnViewModel;
 class DocsSite;
 class GatewayRepository;
 class Notices;
 class QQmlEngine;
 class Router;
 class ServerRepository;
+class ServerViewModel;
 class StorageService;
 
 // The service graph: exactly one instance per type for the whole run. Eager entries are made at construction,
@@ -27,6 +29,8 @@ public:
     Router& router();
     Notices& notices();
     DocsSite& docsSite();
+    ConnViewModel& connViewModel();
+    ServerViewModel& serverViewModel();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first use.
     void exposeTo(QQmlEngine& engine);
@@ -38,6 +42,8 @@ private:
     std::unique_ptr<Router> _router;
     std::unique_ptr<Notices> _notices;
     std::unique_ptr<DocsSite> _docsSite;
+    std::unique_ptr<ConnViewModel> _connViewModel;
+    std::unique_ptr<ServerViewModel> _serverViewModel;
 };
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/model/HelloOk.h"
+#include "data/model/ServerConfig.h"
+#include "data/service/GatewayConnector.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <optional>
+
+class GatewayRepository;
+class ServerRepository;
+
+// The saved gateways as the list screen and the editor see them: a thin layer over the server repository that
+// logs each action and re-notifies every change of the list.
+class ServerViewModel : public QObject {
+    Q_OBJECT
+    // One map per saved server, in list order, with what a card shows (no secrets).
+    Q_PROPERTY(QVariantList servers READ serverCards NOTIFY changed)
+    Q_PROPERTY(int count READ count NOTIFY changed)
+
+public:
+    ServerViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent = nullptr);
+    ~ServerViewModel() override;
+
+    const QList<ServerConfig>& servers() const;
+    const std::optional<ServerConfig>& selectedServer() const;
+    std::optional<ServerConfig> defaultServer() const;
+    int count() const;
+    QVariantList serverCards() const;
+
+    void selectServer(const ServerConfig& server);
+    void addServer(const ServerConfig& server);
+    void updateServer(const QString& id, const ServerConfig& server);
+    Q_INVOKABLE void deleteServer(const QString& id);
+    // The target index counts entries before the dragged one was taken out.
+    Q_INVOKABLE void reorderServer(int oldIndex, int newIndex);
+    // A one-off handshake with the settings built from the server; the app's connection stays as it is.
+    QCoro::Task<GatewayOperationResult<HelloOk>> probeServer(ServerConfig server);
+
+    // The record itself, for the editor's route; an invalid value when there is no such server.
+    Q_INVOKABLE QVariant serverById(const QString& id) const;
+
+    // Deletes a server the user confirmed on the list: when it is the one the app works with, the gateway is
+    // disconnected first. serverRemoved follows, also when the disconnect failed.
+    QCoro::Task<void> removeServer(QString id);
+    Q_INVOKABLE void remove(const QString& id);
+
+    void dispose();
+
+signals:
+    void changed();
+    void serverRemoved(const QString& id, int remaining);
+
+private:
+    GatewayRepository& _gateway;
+    ServerRepository& _servers;
+    QMetaObject::Connection _following;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+// What a server card shows besides the record's own fields: the avatar's letter and tint, and how long ago
+// the server was last connected.
+namespace ServerCardFormat {
+// The first user-perceived character of the name (a whole emoji, a letter with its accents), upper-cased;
+// "S" for an empty name.
+QString avatarLetter(const QString& name);
+// One of six tints chosen by the name's first UTF-16 code unit; an empty name takes the first.
+QColor avatarColor(const QString& name);
+// "刚刚", N分钟前, N小时前, N天前 under a week, else month/day, all in whole units rounded down.
+QString ageText(const QDateTime& lastConnected, const QDateTime& now);
+} // namespace ServerCardFormat
