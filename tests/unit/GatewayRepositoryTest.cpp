@@ -164,6 +164,7 @@ TEST_F(GatewayRepositoryTest, StreamedReplyGrowsOneMessageAndIsSpokenAtTheEnd) {
     EXPECT_EQ(messages[0].idempotencyKey, runId);
     const Json sent = gateway.requests("chat.send").value(0)["params"];
     EXPECT_EQ(sent, Json({{"sessionKey", "agent:main:main"}, {"message", "你好"}, {"idempotencyKey", toStd(runId)}}));
+    EXPECT_EQ(repo.sessionKey(), QString("agent:main:main")); // sending must not consume the key
 
     chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
     chat(runId, {{"state", "delta"}, {"deltaText", "lo"}});

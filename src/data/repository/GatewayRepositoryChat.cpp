@@ -202,8 +202,11 @@ QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<Outgoin
 }
 
 QCoro::Task<QString> GatewayRepository::_sessionKeyOrMain() {
-    if (_sessionKey)
-        co_return *_sessionKey;
+    if (_sessionKey) {
+        // A copy on purpose: g++ 12 moves out of a member named in co_return, which would empty the key.
+        const QString current = *_sessionKey;
+        co_return current;
+    }
     QPointer<GatewayRepository> self(this);
     const QString key = co_await mainSessionKey();
     if (self)

@@ -1,0 +1,83 @@
+#include "data/repository/GatewayRepository.h"
+#include "support/E2eGateway.h"
+#include "support/RunTask.h"
+#include "support/TempDeviceIdentity.h"
+
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The repository as the app uses it, against the real gateway and its fake model.
+class GatewayRepositoryChatTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(gateway.isReady()) << gateway.error().toStdString(); }
+
+    GatewayConnectConfig config() const {
+        return GatewayConnectConfig::fromServer(ServerConfig{.id = "e2e", .name = "e2e", .host = "127.0.0.1",
+                                                             .port = gateway.url().port(), .token = gateway.token()});
+    }
+
+    E2eGateway gateway;
+    TempDeviceIdentity identity;
+};
+
+TEST_F(GatewayRepositoryChatTest, ChatStreamsIntoOneMessageAndSessionsCanBeManaged) {
+    GatewayRepository repo;
+    QList<ChatMessage> messages;
+    QStringList spoken;
+    int histories = 0;
+    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { messages << m; });
+    QObject::connect(&repo, &GatewayRepository::pendingRunEvent, [&](const QString& t) { spoken << t; });
+    QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent, [&](const QList<ChatMessage>&) { ++histories; });
+
+    runTask(repo.connect(config()));
+    ASSERT_TRUE(repo.connected()) << repo.statusMessageText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.sessionKey().has_value() && histories == 1; }, 15000));
+    EXPECT_EQ(repo.sessionKey(), QString("agent:main:main"));
+
+    runTask(repo.sendChatMessage("你好，请回复"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spoken.isEmpty(); }, 60000)) << "no final reply";
+    QSet<QString> assistantIds;
+    QString lastText;
+    for (const ChatMessage& m : messages)
+        if (m.role == QLatin1String("assistant")) {
+            assistantIds << m.id;
+            lastText = m.content.value(0).text.value_or(QString());
+        }
+    EXPECT_EQ(assistantIds.size(), 1) << "the reply must grow one message";
+    EXPECT_EQ(lastText, gateway.modelReply());
+    EXPECT_EQ(spoken, QStringList{gateway.modelReply()});
+    EXPECT_TRUE(repo.runId().isEmpty());
+
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const GatewayCreateSessionResponse created = runTask(repo.createSession(key));
+    EXPECT_FALSE(created.key.isEmpty());
+    const auto hasKey = [&](const QString& k) {
+        return std::any_of(repo.sessions().begin(), repo.sessions().end(), [&](const auto& e) { return e.key == k; });
+    };
+    ASSERT_TRUE(hasKey(created.key)) << created.key.toStdString();
+    runTask(repo.updateSessionLabel(QString(), QStringLiteral(" 工作 "), created.key));
+    const auto entry = std::find_if(repo.sessions().begin(), repo.sessions().end(),
+                                    [&](const auto& e) { return e.key == created.key; });
+    ASSERT_NE(entry, repo.sessions().end());
+    EXPECT_EQ(entry->shownName(), "工作");
+    runTask(repo.deleteSession(entry->agentId.value_or(QString()), created.key));
+    EXPECT_FALSE(hasKey(created.key));
+
+    runTask(repo.listModels());
+    ASSERT_FALSE(repo.models().isEmpty());
+    const Json first = repo.models().first();
+    const QString modelId = QString::fromStdString(first.value("provider", std::string())) + "/" +
+                            QString::fromStdString(first.value("id", std::string()));
+    ASSERT_EQ(repo.sessionKey(), QString("agent:main:main"));
+    runTask(repo.setSessionConfig(modelId, QStringLiteral("off"))); // the fake model only thinks "off"
+    EXPECT_EQ(repo.model(), modelId);
+    EXPECT_EQ(repo.thinkingLevel(), "off");
+
+    runTask(repo.disconnect());
+}
+
+} // namespace
