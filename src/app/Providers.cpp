@@ -5,6 +5,7 @@
 #include "data/repository/ServerRepository.h"
 #include "data/service/DocsSite.h"
 #include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/ServerEditController.h"
 #include "ui/view_model/ServerViewModel.h"
 #include "ui/widget/Notices.h"
 
@@ -84,6 +85,7 @@ void Providers::exposeTo(QQmlEngine&) {
     exposeSingleton<DocsSite, &Providers::docsSite>(*this, "DocsSite");
     exposeSingleton<ConnViewModel, &Providers::connViewModel>(*this, "ConnViewModel");
     exposeSingleton<ServerViewModel, &Providers::serverViewModel>(*this, "ServerViewModel");
+    qmlRegisterType<ServerEditController>("KelvarDesk.Services", 1, 0, "ServerEditController");
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) { return std::make_unique<Providers>(storage); }

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <QCoroSignal>
+
 #include <array>
 
 namespace {
@@ -53,25 +55,40 @@ Router::Entry Router::_resolve(const QString& location, const QVariant& extra) c
     QVariantMap query;
     for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         query.insert(key, value);
-    return {path, query, extra};
+    return {path, query, extra, 0};
 }
 
 void Router::go(const QString& location, const QVariant& extra) {
-    _stack = {_resolve(location, extra)};
+    const QList<Entry> replaced = std::exchange(_stack, {_resolve(location, extra)});
+    _stack.last().serial = ++_lastSerial;
     emit locationChanged();
+    for (const Entry& e : replaced)
+        emit pageClosed(e.serial, {});
 }
 
 void Router::push(const QString& location, const QVariant& extra) {
     _stack << _resolve(location, extra);
+    _stack.last().serial = ++_lastSerial;
     emit locationChanged();
 }
 
-bool Router::pop() {
+bool Router::pop(const QVariant& result) {
     if (_stack.size() <= 1)
         return false;
-    _stack.removeLast();
+    const Entry closed = _stack.takeLast();
     emit locationChanged();
+    emit pageClosed(closed.serial, result);
     return true;
+}
+
+QCoro::Task<QVariant> Router::pushForResult(QString location, QVariant extra) {
+    push(location, extra);
+    const int serial = _stack.last().serial;
+    while (true) {
+        const auto [closed, result] = co_await qCoro(this, &Router::pageClosed);
+        if (closed == serial)
+            co_return result;
+    }
 }
 
 QString Router::pathAt(int index) const {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <QCoroTask>
+
 class ServerRepository;
 
 // Navigation by path. go replaces the current location, push stacks a page over it so that pop returns.
@@ -22,6 +24,7 @@ public:
         QString path;
         QVariantMap query; // query parameters, e.g. "title" and "assetPath" of "/webview"
         QVariant extra;    // a route's input object, e.g. the ServerConfig to edit
+        int serial = 0;    // tells this page from an equal one pushed later
     };
 
     explicit Router(ServerRepository& servers, QObject* parent = nullptr);
@@ -35,7 +38,11 @@ public:
     // Paths may carry a query ("/webview?title=…&assetPath=…").
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});
-    Q_INVOKABLE bool pop();
+    // result is the page's answer to whoever pushed it for one (pushForResult).
+    Q_INVOKABLE bool pop(const QVariant& result = {});
+    // Pushes a page and waits until it leaves the stack: its answer, or an invalid value when it left without one
+    // (going back, or a go that replaced the stack).
+    QCoro::Task<QVariant> pushForResult(QString location, QVariant extra = {});
 
     // For the page at a stack position: which QML page, whether it sits in the shell, its inputs.
     Q_INVOKABLE QString pathAt(int index) const;
@@ -46,10 +53,12 @@ public:
 
 signals:
     void locationChanged();
+    void pageClosed(int serial, const QVariant& result);
 
 private:
     Entry _resolve(const QString& location, const QVariant& extra) const;
 
     ServerRepository& _servers;
     QList<Entry> _stack;
+    int _lastSerial = 0;
 };

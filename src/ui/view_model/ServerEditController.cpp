@@ -1,0 +1,214 @@
+#include "ui/view_model/ServerEditController.h"
+
+#include "data/service/GatewayErrorCode.h"
+#include "data/service/GatewayErrorDetails.h"
+#include "data/service/GrantedScopes.h"
+#include "util/DetachedTask.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcServerEdit, "ServerEditScreen")
+
+namespace {
+const QString kPasswordMode = QStringLiteral("password");
+const QString kTokenMode = QStringLiteral("token");
+const QString kDeviceTokenMode = QStringLiteral("device-token");
+} // namespace
+
+ServerEditController::ServerEditController(QObject* parent) : QObject(parent) {
+    load({});
+}
+
+void ServerEditController::setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel,
+                                            Router* router, Notices* notices) {
+    _viewModel = viewModel;
+    _connViewModel = connViewModel;
+    _router = router;
+    _notices = notices;
+    emit collaboratorsChanged();
+}
+
+void ServerEditController::load(const QVariant& server) {
+    if (server.metaType() == QMetaType::fromType<ServerConfig>()) {
+        const ServerConfig s = server.value<ServerConfig>();
+        _edited = s;
+        _id = s.id;
+        _name = s.name;
+        _host = s.host;
+        _port = QString::number(s.port);
+        _token = s.token;
+        _password = s.password;
+        _useTLS = s.useTLS;
+        _authMode = s.isPasswordAuth() ? kPasswordMode : kTokenMode;
+    } else {
+        _edited.reset();
+        _id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        _name.clear();
+        _host.clear();
+        _port = QStringLiteral("18789");
+        _token.clear();
+        _password.clear();
+        _useTLS = false;
+        _authMode = kPasswordMode;
+    }
+    _tokenHidden = true;
+    _nameError.clear();
+    _hostError.clear();
+    _portError.clear();
+    _secretError.clear();
+    _outcome = NoOutcome;
+    _errorText.clear();
+    emit changed();
+}
+
+void ServerEditController::_edit(QString& field, const QString& value, QString* error) {
+    if (field == value)
+        return;
+    field = value;
+    // A message about the old text no longer applies.
+    if (error)
+        error->clear();
+    emit changed();
+}
+
+void ServerEditController::setName(const QString& v) {
+    _edit(_name, v, &_nameError);
+}
+void ServerEditController::setHost(const QString& v) {
+    _edit(_host, v, &_hostError);
+}
+void ServerEditController::setPort(const QString& v) {
+    _edit(_port, v, &_portError);
+}
+void ServerEditController::setToken(const QString& v) {
+    _edit(_token, v, _authMode == kTokenMode ? &_secretError : nullptr);
+}
+void ServerEditController::setPassword(const QString& v) {
+    _edit(_password, v, _authMode == kPasswordMode ? &_secretError : nullptr);
+}
+
+void ServerEditController::setUseTLS(bool v) {
+    if (_useTLS == v)
+        return;
+    _useTLS = v;
+    emit changed();
+}
+
+void ServerEditController::setAuthMode(const QString& v) {
+    if (_authMode == v || (v != kPasswordMode && v != kTokenMode))
+        return;
+    _authMode = v;
+    _tokenHidden = true;
+    _secretError.clear();
+    emit changed();
+}
+
+void ServerEditController::setTokenHidden(bool v) {
+    if (_tokenHidden == v)
+        return;
+    _tokenHidden = v;
+    emit changed();
+}
+
+bool ServerEditController::validate() {
+    _nameError = _name.trimmed().isEmpty() ? QStringLiteral("请输入名称") : QString();
+    _hostError = _host.trimmed().isEmpty() ? QStringLiteral("请输入地址") : QString();
+    const QString port = _port.trimmed();
+    bool isNumber = false;
+    const int number = port.toInt(&isNumber);
+    _portError = port.isEmpty()                                ? QStringLiteral("请输入端口")
+                 : (!isNumber || number < 1 || number > 65535) ? QStringLiteral("无效端口")
+                                                               : QString();
+    if (_authMode == kPasswordMode)
+        _secretError = _password.trimmed().isEmpty() ? QStringLiteral("请输入密码") : QString();
+    else
+        _secretError = _token.trimmed().isEmpty() ? QStringLiteral("请输入令牌") : QString();
+    emit changed();
+    return _nameError.isEmpty() && _hostError.isEmpty() && _portError.isEmpty() && _secretError.isEmpty();
+}
+
+ServerConfig ServerEditController::buildConfig() const {
+    const QString token = _token.trimmed();
+    const QString password = _password.trimmed();
+    const QString host = _host.trimmed();
+    const int port = _port.trimmed().toInt();
+    // A paired device keeps its device token as long as the user left both secrets alone.
+    const bool keepsDeviceToken = _edited && _edited->isDeviceTokenAuth() &&
+                                  token == _edited->token.trimmed() &&
+                                  password == _edited->password.trimmed();
+    // A pinned certificate belongs to one address; it stays only while the address does.
+    const bool sameAddress =
+        _edited && _edited->host == host && _edited->port == port && _edited->useTLS == _useTLS;
+    return ServerConfig{
+        .id = _id,
+        .name = _name.trimmed(),
+        .host = host,
+        .port = port,
+        .token = token,
+        .useTLS = _useTLS,
+        .isDefault = _edited && _edited->isDefault,
+        .lastConnected = std::nullopt,
+        .authMode = keepsDeviceToken ? kDeviceTokenMode : _authMode,
+        .password = password,
+        .operatorScopes = keepsDeviceToken ? _edited->operatorScopes : QStringList(),
+        .tlsFingerprint = sameAddress ? _edited->tlsFingerprint : QString(),
+    };
+}
+
+void ServerEditController::_setOutcome(Outcome outcome, const QString& errorText) {
+    _outcome = outcome;
+    _errorText = errorText;
+    emit changed();
+}
+
+QCoro::Task<void> ServerEditController::connectAndSaveAsync() {
+    if (_outcome == Connecting || !_viewModel || !_connViewModel || !_router)
+        co_return;
+    QPointer<ServerEditController> self(this);
+    while (true) {
+        if (!validate())
+            co_return;
+        _setOutcome(Connecting);
+        const ServerConfig config = buildConfig();
+        const GatewayOperationResult<HelloOk> probe = co_await _viewModel->probeServer(config);
+        if (!self)
+            co_return;
+        if (probe.ok) {
+            _setOutcome(Connected);
+            co_await _saveConfig(withGrantedScopesFromHello(config, probe.value->auth));
+            if (!self)
+                co_return;
+            // Leaving takes this screen, and its controller, away.
+            const QString notice = editing() ? QStringLiteral("网关已更新") : QStringLiteral("网关已添加");
+            Notices* notices = _notices;
+            _router->go(QStringLiteral("/index"));
+            if (notices)
+                notices->showSuccess(notice);
+            co_return;
+        }
+        const GatewayResponseError& error = *probe.error;
+        _setOutcome(Failed, error.message);
+        if (gatewayErrorCodeFromRaw(error.code) != GatewayErrorCode::deviceNotPaired)
+            co_return;
+        const std::optional<QString> requestId = GatewayErrorDetails::fromJson(error.details).requestId;
+        const QVariant answer = co_await _router->pushForResult(QStringLiteral("/gateway_pairing"),
+                                                                requestId.value_or(QString()));
+        if (!self || answer.toBool() != true)
+            co_return;
+    }
+}
+
+void ServerEditController::connectAndSave() {
+    runDetached(connectAndSaveAsync(), lcServerEdit(), "Connect and save");
+}
+
+QCoro::Task<void> ServerEditController::_saveConfig(ServerConfig record) {
+    if (_edited)
+        _viewModel->updateServer(_edited->id, record);
+    else
+        _viewModel->addServer(record);
+    _viewModel->selectServer(record);
+    co_await _connViewModel->connectAsync();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/Router.h"
+#include "data/model/ServerConfig.h"
+#include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/ServerViewModel.h"
+#include "ui/widget/Notices.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <optional>
+
+// The state behind the server editor: the form and its checks, the record the form describes, and the attempt
+// that probes the gateway, hands over to device pairing when the gateway asks for it, then saves, selects and
+// connects. One per editor screen (a QML type of "KelvarDesk.Services"); an attempt whose screen has gone
+// stops where it is.
+class ServerEditController : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(ServerViewModel* viewModel MEMBER _viewModel NOTIFY collaboratorsChanged)
+    Q_PROPERTY(ConnViewModel* connViewModel MEMBER _connViewModel NOTIFY collaboratorsChanged)
+    Q_PROPERTY(Router* router MEMBER _router NOTIFY collaboratorsChanged)
+    Q_PROPERTY(Notices* notices MEMBER _notices NOTIFY collaboratorsChanged)
+
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString host READ host WRITE setHost NOTIFY changed)
+    Q_PROPERTY(QString port READ port WRITE setPort NOTIFY changed)
+    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY changed)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
+    Q_PROPERTY(bool useTLS READ useTLS WRITE setUseTLS NOTIFY changed)
+    // "password" or "token"; a device-token server is edited in token mode.
+    Q_PROPERTY(QString authMode READ authMode WRITE setAuthMode NOTIFY changed)
+    Q_PROPERTY(bool tokenHidden READ tokenHidden WRITE setTokenHidden NOTIFY changed)
+    Q_PROPERTY(bool editing READ editing NOTIFY changed)
+
+    // The messages of the last check, empty where the field passed.
+    Q_PROPERTY(QString nameError READ nameError NOTIFY changed)
+    Q_PROPERTY(QString hostError READ hostError NOTIFY changed)
+    Q_PROPERTY(QString portError READ portError NOTIFY changed)
+    Q_PROPERTY(QString secretError READ secretError NOTIFY changed)
+
+    Q_PROPERTY(Outcome outcome READ outcome NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+public:
+    enum Outcome { NoOutcome, Connecting, Connected, Failed };
+    Q_ENUM(Outcome)
+
+    explicit ServerEditController(QObject* parent = nullptr);
+
+    void setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel, Router* router,
+                          Notices* notices);
+
+    // Fills the form from the server to edit (a ServerConfig in the variant), or with a new server's
+    // defaults.
+    Q_INVOKABLE void load(const QVariant& server);
+
+    QString name() const { return _name; }
+    QString host() const { return _host; }
+    QString port() const { return _port; }
+    QString token() const { return _token; }
+    QString password() const { return _password; }
+    bool useTLS() const { return _useTLS; }
+    QString authMode() const { return _authMode; }
+    bool tokenHidden() const { return _tokenHidden; }
+    bool editing() const { return _edited.has_value(); }
+    void setName(const QString& v);
+    void setHost(const QString& v);
+    void setPort(const QString& v);
+    void setToken(const QString& v);
+    void setPassword(const QString& v);
+    void setUseTLS(bool v);
+    void setAuthMode(const QString& v);
+    void setTokenHidden(bool v);
+
+    QString nameError() const { return _nameError; }
+    QString hostError() const { return _hostError; }
+    QString portError() const { return _portError; }
+    QString secretError() const { return _secretError; }
+    Outcome outcome() const { return _outcome; }
+    QString errorText() const { return _errorText; }
+
+    // Runs the checks, showing their messages; true when every field passed.
+    Q_INVOKABLE bool validate();
+    // The record the form describes.
+    ServerConfig buildConfig() const;
+
+    // "连接": check, probe, pair when asked, save, select, connect. Does nothing while an attempt runs.
+    QCoro::Task<void> connectAndSaveAsync();
+    Q_INVOKABLE void connectAndSave();
+
+signals:
+    void changed();
+    void collaboratorsChanged();
+
+private:
+    QCoro::Task<void> _saveConfig(ServerConfig record);
+    void _setOutcome(Outcome outcome, const QString& errorText = {});
+    void _edit(QString& field, const QString& value, QString* error = nullptr);
+
+    // The app-wide objects, which outlive every screen.
+    ServerViewModel* _viewModel = nullptr;
+    ConnViewModel* _connViewModel = nullptr;
+    Router* _router = nullptr;
+    Notices* _notices = nullptr;
+
+    std::optional<ServerConfig> _edited;
+    QString _id;
+    QString _name, _host, _port, _token, _password;
+    bool _useTLS = false;
+    QString _authMode;
+    bool _tokenHidden = true;
+    QString _nameError, _hostError, _portError, _secretError;
+    Outcome _outcome = NoOutcome;
+    QString _errorText;
+};

@@ -1,0 +1,283 @@
+#include "ui/view_model/ServerEditController.h"
+
+#include "app/Router.h"
+#include "data/repository/GatewayRepository.h"
+#include "data/repository/ServerRepository.h"
+#include "data/service/StorageService.h"
+#include "platform/SecretBoxDataProtection.h"
+#include "support/FakeGateway.h"
+#include "support/TempDataDir.h"
+#include "support/TempDeviceIdentity.h"
+#include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/ServerViewModel.h"
+#include "ui/widget/Notices.h"
+
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServerEditControllerTest : public ::testing::Test {
+protected:
+    TempDeviceIdentity identity;
+    TempDataDir data;
+    SecretBoxDataProtection protection{data.file("key")};
+    StorageService storage{data.file("db.sqlite"), protection};
+    std::unique_ptr<ServerRepository> servers;
+    GatewayRepository gateway;
+    std::unique_ptr<ServerViewModel> serverViewModel;
+    std::unique_ptr<ConnViewModel> connViewModel;
+    std::unique_ptr<Router> router;
+    Notices notices;
+    FakeGateway fake;
+    std::unique_ptr<ServerEditController> form;
+
+    void SetUp() override {
+        storage.init();
+        servers = std::make_unique<ServerRepository>(storage);
+        serverViewModel = std::make_unique<ServerViewModel>(gateway, *servers);
+        connViewModel = std::make_unique<ConnViewModel>(gateway, *servers);
+        router = std::make_unique<Router>(*servers);
+        form = std::make_unique<ServerEditController>();
+        form->setCollaborators(serverViewModel.get(), connViewModel.get(), router.get(), &notices);
+    }
+
+    void fillFor(const FakeGateway& target, const QString& token = "tok") {
+        form->setName("测试网关");
+        form->setHost("127.0.0.1");
+        form->setPort(QString::number(target.port()));
+        form->setAuthMode("token");
+        form->setToken(token);
+    }
+
+    // Starts "连接" as the button does and waits until the attempt settles somewhere.
+    void connectAndWait(const std::function<bool()>& settled) {
+        form->connectAndSave();
+        ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+    }
+
+    QString top() const { return router->location(); }
+};
+
+TEST_F(ServerEditControllerTest, ANewServerStartsWithTheDefaults) {
+    EXPECT_FALSE(form->editing());
+    EXPECT_EQ(form->port(), "18789");
+    EXPECT_EQ(form->authMode(), "password");
+    EXPECT_TRUE(form->tokenHidden());
+    EXPECT_FALSE(form->useTLS());
+    const QUuid id(form->buildConfig().id);
+    EXPECT_FALSE(id.isNull());
+    EXPECT_EQ(id.version(), QUuid::Random);
+}
+
+TEST_F(ServerEditControllerTest, ChecksTheFormFieldByField) {
+    const struct {
+        const char* name;
+        QString serverName, host, port, authMode, password, token;
+        bool useTLS;
+        QString nameError, hostError, portError, secretError;
+    } cases[] = {
+        {"complete, password mode", "gw", "10.0.0.2", "18789", "password", "pw", "", false, "", "", "", ""},
+        {"empty password in password mode", "gw", "10.0.0.2", "18789", "password", "  ", "tok", false, "", "",
+         "", "请输入密码"},
+        {"empty token in token mode", "gw", "10.0.0.2", "18789", "token", "pw", "", false, "", "", "",
+         "请输入令牌"},
+        {"blank name and host", " ", "", "18789", "token", "", "t", false, "请输入名称", "请输入地址", "",
+         ""},
+        {"no port", "gw", "h", " ", "token", "", "t", false, "", "", "请输入端口", ""},
+        {"port 0", "gw", "h", "0", "token", "", "t", false, "", "", "无效端口", ""},
+        {"port 65536", "gw", "h", "65536", "token", "", "t", false, "", "", "无效端口", ""},
+        {"port not a number", "gw", "h", "80a", "token", "", "t", false, "", "", "无效端口", ""},
+        {"port with a fraction", "gw", "h", "443.5", "token", "", "t", false, "", "", "无效端口", ""},
+        {"443 with TLS", "gw", "gw.example.com", "443", "token", "", "t", true, "", "", "", ""},
+        {"the highest port", "gw", "h", "65535", "token", "", "t", false, "", "", "", ""},
+        {"port 1, spaces around", "gw", "h", " 1 ", "token", "", "t", false, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->load({});
+        form->setName(c.serverName);
+        form->setHost(c.host);
+        form->setPort(c.port);
+        form->setAuthMode(c.authMode);
+        form->setPassword(c.password);
+        form->setToken(c.token);
+        form->setUseTLS(c.useTLS);
+        const bool passed = form->validate();
+        EXPECT_EQ(form->nameError(), c.nameError);
+        EXPECT_EQ(form->hostError(), c.hostError);
+        EXPECT_EQ(form->portError(), c.portError);
+        EXPECT_EQ(form->secretError(), c.secretError);
+        EXPECT_EQ(passed, c.nameError.isEmpty() && c.hostError.isEmpty() && c.portError.isEmpty() &&
+                              c.secretError.isEmpty());
+    }
+    // A failed check sends nothing.
+    form->load({});
+    form->connectAndSave();
+    EXPECT_EQ(form->outcome(), ServerEditController::NoOutcome);
+    EXPECT_EQ(form->secretError(), "请输入密码");
+    EXPECT_EQ(fake.connections(), 0);
+}
+
+TEST_F(ServerEditControllerTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAreUntouched) {
+    const ServerConfig paired{.id = "p1",
+                              .name = "paired",
+                              .host = "10.0.0.2",
+                              .port = 18789,
+                              .token = "device-tok",
+                              .useTLS = true,
+                              .isDefault = true,
+                              .lastConnected = QDateTime::currentDateTime(),
+                              .authMode = "device-token",
+                              .password = "",
+                              .operatorScopes = {"operator.read"},
+                              .tlsFingerprint = QString(64, 'a')};
+    const struct {
+        const char* name;
+        std::function<void(ServerEditController&)> edit;
+        QString authMode;
+        QStringList scopes;
+        QString fingerprint;
+    } cases[] = {
+        {"untouched", [](ServerEditController&) {}, "device-token", {"operator.read"}, QString(64, 'a')},
+        {"renamed, token re-typed with spaces",
+         [](ServerEditController& f) {
+             f.setName("x");
+             f.setToken(" device-tok ");
+         },
+         "device-token",
+         {"operator.read"},
+         QString(64, 'a')},
+        {"token changed",
+         [](ServerEditController& f) { f.setToken("new-tok"); },
+         "token",
+         {},
+         QString(64, 'a')},
+        {"password added",
+         [](ServerEditController& f) { f.setPassword("pw"); },
+         "token",
+         {},
+         QString(64, 'a')},
+        {"switched to password mode",
+         [](ServerEditController& f) { f.setAuthMode("password"); },
+         "device-token",
+         {"operator.read"},
+         QString(64, 'a')},
+        // The pinned certificate is that of the old address.
+        {"moved to another host",
+         [](ServerEditController& f) { f.setHost("10.0.0.3"); },
+         "device-token",
+         {"operator.read"},
+         ""},
+        {"TLS turned off",
+         [](ServerEditController& f) { f.setUseTLS(false); },
+         "device-token",
+         {"operator.read"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->load(QVariant::fromValue(paired));
+        EXPECT_TRUE(form->editing());
+        EXPECT_EQ(form->authMode(), "token");
+        c.edit(*form);
+        const ServerConfig built = form->buildConfig();
+        EXPECT_EQ(built.authMode, c.authMode);
+        EXPECT_EQ(built.operatorScopes, c.scopes);
+        EXPECT_EQ(built.tlsFingerprint, c.fingerprint);
+        EXPECT_EQ(built.id, "p1");
+        EXPECT_TRUE(built.isDefault);
+        EXPECT_FALSE(built.lastConnected);
+    }
+}
+
+TEST_F(ServerEditControllerTest, ChangingTheModeHidesTheTokenAgain) {
+    form->setAuthMode("token");
+    form->setTokenHidden(false);
+    form->setAuthMode("password");
+    EXPECT_TRUE(form->tokenHidden());
+    form->setAuthMode("token");
+    EXPECT_TRUE(form->tokenHidden());
+}
+
+TEST_F(ServerEditControllerTest, ASuccessfulProbeSavesSelectsAndConnectsWithTheGrantedScopes) {
+    fake.hello["auth"]["scopes"] = Json::array({"operator.read", "operator.write"});
+    fillFor(fake);
+    connectAndWait([&] { return top() == "/index"; });
+
+    ASSERT_EQ(servers->count(), 1);
+    const ServerConfig saved = servers->servers()[0];
+    EXPECT_EQ(saved.name, "测试网关");
+    EXPECT_EQ(saved.authMode, "token");
+    EXPECT_EQ(saved.operatorScopes, (QStringList{"operator.read", "operator.write"}));
+    EXPECT_EQ(storage.getServers().value(0), saved);
+    EXPECT_EQ(servers->selectedServerId(), saved.id);
+    EXPECT_TRUE(gateway.connected());
+    EXPECT_EQ(notices.text(), "网关已添加");
+    EXPECT_EQ(notices.kind(), Notices::Success);
+
+    // Editing it again updates the record in place.
+    form->load(QVariant::fromValue(saved));
+    form->setName("改名");
+    connectAndWait([&] { return notices.text() == "网关已更新"; });
+    ASSERT_EQ(servers->count(), 1);
+    EXPECT_EQ(servers->servers()[0].name, "改名");
+}
+
+TEST_F(ServerEditControllerTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNothing) {
+    fake.connectFailure =
+        Json{{"code", "AUTH_TOKEN_MISMATCH"}, {"message", "unauthorized: gateway token mismatch"}};
+    fillFor(fake, "wrong");
+    const QString before = top();
+    connectAndWait([&] { return form->outcome() == ServerEditController::Failed; });
+    EXPECT_EQ(form->errorText(), "unauthorized: gateway token mismatch");
+    EXPECT_EQ(servers->count(), 0);
+    EXPECT_EQ(top(), before);
+    EXPECT_FALSE(gateway.connected());
+
+    // The user corrects the form and tries again; the banner clears while connecting.
+    fake.connectFailure.reset();
+    form->setToken("tok");
+    form->connectAndSave();
+    EXPECT_EQ(form->outcome(), ServerEditController::Connecting);
+    EXPECT_EQ(form->errorText(), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == "/index"; }, 5000));
+}
+
+TEST_F(ServerEditControllerTest, AnUnpairedDeviceIsSentToPairingAndTheAttemptRepeatsOnlyOnRetry) {
+    fake.connectFailure = Json{{"code", "NOT_PAIRED"},
+                               {"message", "pairing required"},
+                               {"details", {{"code", "PAIRING_REQUIRED"}, {"requestId", "req-42"}}}};
+    fillFor(fake);
+    connectAndWait([&] { return top() == "/gateway_pairing"; });
+    EXPECT_EQ(router->extraAt(router->depth() - 1).toString(), "req-42");
+    EXPECT_EQ(form->outcome(), ServerEditController::Failed);
+
+    // Back without an answer: the attempt ends, nothing saved.
+    const int handshakes = int(fake.requests("connect").size());
+    ASSERT_TRUE(router->pop());
+    QTest::qWait(50);
+    EXPECT_EQ(fake.requests("connect").size(), handshakes);
+    EXPECT_EQ(servers->count(), 0);
+
+    // Again; this time the owner approves and the user retries.
+    connectAndWait([&] { return top() == "/gateway_pairing"; });
+    fake.connectFailure.reset();
+    ASSERT_TRUE(router->pop(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == "/index"; }, 5000));
+    EXPECT_EQ(servers->count(), 1);
+    EXPECT_TRUE(gateway.connected());
+}
+
+TEST_F(ServerEditControllerTest, AnAttemptWhoseScreenWentAwayStops) {
+    fillFor(fake);
+    form->connectAndSave();
+    form.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.requests("connect").size() == 1; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(servers->count(), 0);
+    EXPECT_FALSE(gateway.connected());
+}
+
+} // namespace
