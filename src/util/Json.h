@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string_view>
+
 // Frames and files keep their key order and exact 64-bit integers, so JSON is nlohmann's ordered form everywhere.
 using Json = nlohmann::ordered_json;
 
@@ -26,5 +28,39 @@ inline QString stringAt(const Json& object, const char* key, const QString& fall
     return it != object.end() && it->is_string() ? toQString(it->get<std::string>()) : fallback;
 }
 
-// Parses text as JSON without throwing; a discarded value when it is not JSON.
-inline Json parseJsonOrDiscarded(const std::string& text) { return Json::parse(text, nullptr, false); }
+// Copying, comparing and printing a JSON value recurse once per level of nesting, so text from outside that
+// nests deeper than this is not taken: a few hundred thousand brackets would exhaust the stack.
+constexpr int kMaxJsonDepth = 512;
+
+// Whether the brackets outside strings nest deeper than limit; for valid JSON, whether the value does.
+inline bool jsonNestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Parses text as JSON without throwing; a discarded value when it is not JSON or nests deeper than
+// kMaxJsonDepth.
+inline Json parseJsonOrDiscarded(const std::string& text) {
+    if (jsonNestsDeeperThan(text, kMaxJsonDepth))
+        return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, false);
+}

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <limits>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -182,6 +184,16 @@ TEST_F(GatewaySessionTest, SequenceGapsAndResets) {
         kinds.push_back(p.index());
     EXPECT_EQ(kinds, (std::vector<size_t>{1, 2, 1, 1, 1, 1}));
     EXPECT_EQ(events()[1].payload["n"], 5);
+
+    // Nothing follows the largest number: a lower one after it is a reset, not a gap.
+    pushes.clear();
+    gateway->sendEvent("chat", Json{{"n", 7}}, std::numeric_limits<qint64>::max()); // a gap after 6
+    gateway->sendEvent("chat", Json{{"n", 8}}, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 2; }, 2000));
+    kinds.clear();
+    for (const auto& p : pushes)
+        kinds.push_back(p.index());
+    EXPECT_EQ(kinds, (std::vector<size_t>{2, 1, 1}));
 }
 
 TEST_F(GatewaySessionTest, PayloadForms) {
@@ -225,6 +237,8 @@ TEST_F(GatewaySessionTest, GarbageFramesAreIgnoredAndLateResponsesDropped) {
     gateway->sendRaw("[1,2,3]");
     gateway->sendRaw(R"({"type":"mystery"})");
     gateway->sendRaw(R"({"type":"res","id":"nobody","ok":true})");
+    const int depth = 300'000; // deep enough to exhaust the stack of whatever copies or prints it
+    gateway->sendRaw(R"({"type":"event","event":)" + QString(depth, '[') + QString(depth, ']') + "}");
     EXPECT_EQ(runTask(session->request("echo")), Json::object());
     EXPECT_EQ(session->state(), GatewaySessionState::ready);
     EXPECT_TRUE(disconnects.isEmpty());

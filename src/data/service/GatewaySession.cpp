@@ -1,6 +1,7 @@
 #include "data/service/GatewaySession.h"
 
 #include "data/service/GatewayErrors.h"
+#include "data/service/GatewayFrame.h"
 #include "data/service/IOWebSocketGatewaySocket.h"
 #include "util/DeviceIdentity.h"
 #include "util/DeviceIdentityManager.h"
@@ -8,12 +9,12 @@
 
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QStringDecoder>
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
 
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcSession, "GatewaySession")
 
@@ -298,46 +299,31 @@ void GatewaySession::_handleRaw(const QByteArray& data, qint64 generation) {
     if (_generation != generation)
         return;
     _lastFrameAt = QDateTime::currentDateTimeUtc();
-    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = strictUtf8(data);
-    if (strictUtf8.hasError())
+    GatewayFrame frame = GatewayFrame::parse(data);
+    switch (frame.kind) {
+    case GatewayFrame::Kind::ignored:
         return;
-    const Json frame = parseJsonOrDiscarded(text.toStdString());
-    if (!frame.is_object())
-        return;
-    const QString type = stringAt(frame, "type");
-    if (type == QLatin1String("res")) {
-        const auto entry = _pending.take(stringAt(frame, "id"));
+    case GatewayFrame::Kind::response: {
+        const auto entry = _pending.take(frame.id);
         if (!entry || entry->generation != generation)
             return;
         entry->timer->stop();
-        entry->completion.complete(frame);
+        entry->completion.complete(std::move(frame.frame));
         return;
     }
-    if (type != QLatin1String("event"))
+    case GatewayFrame::Kind::challenge:
+        if (frame.nonce && _challenge && !_challenge->isDone())
+            _challenge->complete(*frame.nonce);
         return;
-    const auto eventIt = frame.find("event");
-    const Json eventName = eventIt != frame.end() ? *eventIt : Json();
-    if (eventName.is_string() && eventName.get<std::string>() == "connect.challenge") {
-        const auto payload = frame.find("payload");
-        const QString nonce = payload != frame.end() ? stringAt(*payload, "nonce") : QString();
-        if (payload != frame.end() && payload->is_object() && payload->contains("nonce") &&
-            (*payload)["nonce"].is_string() && _challenge && !_challenge->isDone())
-            _challenge->complete(nonce);
+    case GatewayFrame::Kind::event:
+        if (frame.seq) {
+            if (_lastSeq && *_lastSeq < std::numeric_limits<qint64>::max() && *_lastSeq + 1 < *frame.seq)
+                _onPush(GatewayPushSeqGap{});
+            _lastSeq = frame.seq;
+        }
+        if (frame.event)
+            _onPush(GatewayPushEvent{*frame.event, std::move(frame.payload)});
         return;
-    }
-    const auto seq = frame.find("seq");
-    if (seq != frame.end() && seq->is_number()) {
-        const auto s = static_cast<qint64>(std::trunc(seq->get<double>()));
-        if (_lastSeq && *_lastSeq + 1 < s)
-            _onPush(GatewayPushSeqGap{});
-        _lastSeq = s;
-    }
-    if (!eventName.is_null()) {
-        const auto payload = frame.find("payload");
-        _onPush(GatewayPushEvent{eventName.is_string() ? toQString(eventName.get<std::string>())
-                                                       : toQString(eventName.dump()),
-                                 payload != frame.end() ? *payload : Json()});
     }
 }
 
