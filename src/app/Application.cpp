@@ -10,6 +10,7 @@
 #include "util/DeviceIdentityManager.h"
 
 #include <QGuiApplication>
+#include <QPalette>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -41,6 +42,12 @@ bool Application::start() {
     DeviceIdentityManager::setShared(_deviceIdentity.get());
     // Preferences live in QSettings under the organisation and application names set by the entry.
     // Speech synthesis and recognition start initialising here, without being waited for, once they exist.
+
+    // Links in markdown text take the application palette's link colour: the dark theme's primary, readable on
+    // its surfaces.
+    QPalette palette = QGuiApplication::palette();
+    palette.setColor(QPalette::Link, QColor(0xB2, 0xC5, 0xFF));
+    QGuiApplication::setPalette(palette);
 
     _providers = providersLocal(*_storage);
     _engine = std::make_unique<QQmlApplicationEngine>();

@@ -33,12 +33,19 @@ ApplicationWindow {
         objectName: "pageStack"
         anchors.fill: parent
 
+        // Shell routes are drawn inside the main shell, which follows the location itself.
         function pageUrl(index) {
-            return "qrc:/qt/qml/KelvarDesk/" + Router.pageAt(index) + ".qml"
+            const page = Router.inShellAt(index) ? "MainShell" : Router.pageAt(index)
+            return "qrc:/qt/qml/KelvarDesk/" + page + ".qml"
         }
         function sync() {
             const depth = Router.depth
-            if (depth === pages.depth + 1) {
+            const bottom = pages.depth > 0 ? pages.get(0, StackView.DontLoad) : null
+            if (depth === 1 && Router.inShellAt(0) && bottom && bottom.isShell === true) {
+                // Another shell page: the shell stays (and with it the connection and the sidebar).
+                if (pages.depth > 1)
+                    pages.pop(bottom)
+            } else if (depth === pages.depth + 1) {
                 pages.push(pageUrl(depth - 1), { "routeIndex": depth - 1 })
             } else if (depth === pages.depth - 1) {
                 pages.pop()

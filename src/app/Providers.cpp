@@ -4,16 +4,33 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/DocsSite.h"
+#include "platform/SpeechRecognition.h"
+#include "platform/SpeechSynthesis.h"
+#include "platform/UrlOpener.h"
+#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/IndexController.h"
+#include "ui/view_model/MediaOpener.h"
 #include "ui/view_model/ServerEditController.h"
 #include "ui/view_model/ServerViewModel.h"
+#include "ui/view_model/SessionViewModel.h"
+#include "ui/widget/CustomComposerState.h"
 #include "ui/widget/Notices.h"
+#include "ui/widget/SidebarWidgetState.h"
 
 #include <QQmlEngine>
+#include <QStandardPaths>
 
 Providers::Providers(StorageService& storage, QObject* parent) : QObject(parent), _storage(storage) {}
 
 Providers::~Providers() {
+    _speechRecognition.reset();
+    _speechSynthesis.reset();
+    _mediaOpener.reset();
+    _indexController.reset();
+    _sessionViewModel.reset();
+    _chatViewModel.reset();
     _serverViewModel.reset();
     _connViewModel.reset();
     _docsSite.reset();
@@ -65,6 +82,44 @@ ServerViewModel& Providers::serverViewModel() {
     return *_serverViewModel;
 }
 
+ChatViewModel& Providers::chatViewModel() {
+    if (!_chatViewModel)
+        _chatViewModel = std::make_unique<ChatViewModel>(gatewayRepository(), serverRepository());
+    return *_chatViewModel;
+}
+
+SessionViewModel& Providers::sessionViewModel() {
+    if (!_sessionViewModel)
+        _sessionViewModel = std::make_unique<SessionViewModel>(gatewayRepository());
+    return *_sessionViewModel;
+}
+
+IndexController& Providers::indexController() {
+    if (!_indexController)
+        _indexController = std::make_unique<IndexController>();
+    return *_indexController;
+}
+
+MediaOpener& Providers::mediaOpener() {
+    if (!_mediaOpener)
+        _mediaOpener = std::make_unique<MediaOpener>(
+            serverRepository(), UrlOpener::createDefault(),
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/media"));
+    return *_mediaOpener;
+}
+
+SpeechSynthesis& Providers::speechSynthesis() {
+    if (!_speechSynthesis)
+        _speechSynthesis = SpeechSynthesis::createDefault();
+    return *_speechSynthesis;
+}
+
+SpeechRecognition& Providers::speechRecognition() {
+    if (!_speechRecognition)
+        _speechRecognition = SpeechRecognition::createDefault();
+    return *_speechRecognition;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -86,6 +141,18 @@ void Providers::exposeTo(QQmlEngine&) {
     exposeSingleton<ConnViewModel, &Providers::connViewModel>(*this, "ConnViewModel");
     exposeSingleton<ServerViewModel, &Providers::serverViewModel>(*this, "ServerViewModel");
     qmlRegisterType<ServerEditController>("KelvarDesk.Services", 1, 0, "ServerEditController");
+    exposeSingleton<ChatViewModel, &Providers::chatViewModel>(*this, "ChatViewModel");
+    exposeSingleton<SessionViewModel, &Providers::sessionViewModel>(*this, "SessionViewModel");
+    exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
+    exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
+    exposeSingleton<SpeechSynthesis, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
+    exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
+    // The state objects that screens make for themselves, one per screen shown.
+    qmlRegisterType<ChatScreenState>("KelvarDesk.Services", 1, 0, "ChatScreenState");
+    qmlRegisterType<SidebarWidgetState>("KelvarDesk.Services", 1, 0, "SidebarWidgetState");
+    qmlRegisterType<CustomComposerState>("KelvarDesk.Services", 1, 0, "CustomComposerState");
 }
 
-std::unique_ptr<Providers> providersLocal(StorageService& storage) { return std::make_unique<Providers>(storage); }
+std::unique_ptr<Providers> providersLocal(StorageService& storage) {
+    return std::make_unique<Providers>(storage);
+}

@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QObject>
-
 #include <memory>
 
+class ChatViewModel;
 class ConnViewModel;
 class DocsSite;
 class GatewayRepository;
+class IndexController;
+class MediaOpener;
 class Notices;
 class QQmlEngine;
 class Router;
 class ServerRepository;
 class ServerViewModel;
+class SessionViewModel;
+class SpeechRecognition;
+class SpeechSynthesis;
 class StorageService;
 
 // The service graph: exactly one instance per type for the whole run. Eager entries are made at construction,
@@ -31,8 +36,15 @@ public:
     DocsSite& docsSite();
     ConnViewModel& connViewModel();
     ServerViewModel& serverViewModel();
+    ChatViewModel& chatViewModel();
+    SessionViewModel& sessionViewModel();
+    IndexController& indexController();
+    MediaOpener& mediaOpener();
+    SpeechSynthesis& speechSynthesis();
+    SpeechRecognition& speechRecognition();
 
-    // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first use.
+    // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
+    // use.
     void exposeTo(QQmlEngine& engine);
 
 private:
@@ -44,6 +56,12 @@ private:
     std::unique_ptr<DocsSite> _docsSite;
     std::unique_ptr<ConnViewModel> _connViewModel;
     std::unique_ptr<ServerViewModel> _serverViewModel;
+    std::unique_ptr<ChatViewModel> _chatViewModel;
+    std::unique_ptr<SessionViewModel> _sessionViewModel;
+    std::unique_ptr<IndexController> _indexController;
+    std::unique_ptr<MediaOpener> _mediaOpener;
+    std::unique_ptr<SpeechSynthesis> _speechSynthesis;
+    std::unique_ptr<SpeechRecognition> _speechRecognition;
 };
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage);

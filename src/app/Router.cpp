@@ -12,14 +12,14 @@
 namespace {
 // Pages not yet built show the placeholder page with the route's name.
 const std::array<Router::Route, 19> kRoutes{{
-    {QStringLiteral("/index"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
     {QStringLiteral("/setting"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/skill"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/cron"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/server_list"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/voice"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/qr_code"), QStringLiteral("PlaceholderScreen"), true},
-    {QStringLiteral("/launch"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/launch"), QStringLiteral("LaunchScreen"), false},
     {QStringLiteral("/conn_gateway"), QStringLiteral("PlaceholderScreen"), false},
     {QStringLiteral("/setup"), QStringLiteral("PlaceholderScreen"), false},
     {QStringLiteral("/model_list"), QStringLiteral("PlaceholderScreen"), false},
@@ -99,6 +99,11 @@ QString Router::pageAt(int index) const {
     if (index < 0 || index >= _stack.size())
         return {};
     return findRoute(_stack[index].path)->page;
+}
+
+QString Router::pageFor(const QString& path) const {
+    const Route* route = findRoute(path);
+    return route ? route->page : QString();
 }
 
 bool Router::inShellAt(int index) const {

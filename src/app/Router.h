@@ -47,6 +47,8 @@ public:
     // For the page at a stack position: which QML page, whether it sits in the shell, its inputs.
     Q_INVOKABLE QString pathAt(int index) const;
     Q_INVOKABLE QString pageAt(int index) const;
+    // The QML page of a route's path, whether or not it is on the stack.
+    Q_INVOKABLE QString pageFor(const QString& path) const;
     Q_INVOKABLE bool inShellAt(int index) const;
     Q_INVOKABLE QVariantMap queryAt(int index) const;
     Q_INVOKABLE QVariant extraAt(int index) const;

@@ -57,7 +57,7 @@ TEST_F(HelpScreenTest, EveryCardOpensItsDocumentOverTheListAndBackReturns) {
         {"常见问题", "assets/docs/docs/faq.html"},
     };
 
-    ASSERT_TRUE(driver->click(driver->waitFor("openHelpButton")));
+    router().push("/help");
     QQuickItem* help = topPage("/help");
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(titleOf(help), "使用指南");

@@ -86,15 +86,15 @@ TEST_F(NoticeOverlayTest, ToastShowsItsTextForAMoment) {
 
 TEST_F(NoticeOverlayTest, ProgressOverlayBlocksTheScreenUntilHidden) {
     Router& router = app.providers().router();
-    QQuickItem* helpButton = driver->waitFor("openHelpButton");
-    ASSERT_NE(helpButton, nullptr);
+    QQuickItem* continueButton = driver->waitFor("launchContinue");
+    ASSERT_NE(continueButton, nullptr);
 
     notices().showProgress("正在安装 OpenClaw…");
     QQuickItem* overlay = driver->waitFor("progressOverlay");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(driver->find("progressText", overlay)->property("text").toString(), "正在安装 OpenClaw…");
-    ASSERT_TRUE(driver->click(helpButton));
-    EXPECT_EQ(router.depth(), 1);
+    ASSERT_TRUE(driver->click(continueButton));
+    EXPECT_EQ(router.location(), "/launch");
 
     // A notice raised while busy is drawn above the indicator and can still be closed.
     notices().showError("安装失败");
@@ -104,8 +104,8 @@ TEST_F(NoticeOverlayTest, ProgressOverlayBlocksTheScreenUntilHidden) {
 
     notices().hideProgress();
     EXPECT_FALSE(overlay->isVisible());
-    ASSERT_TRUE(driver->click(helpButton));
-    EXPECT_EQ(router.location(), "/help");
+    ASSERT_TRUE(driver->click(continueButton));
+    EXPECT_EQ(router.location(), "/conn_gateway");
 }
 
 } // namespace

@@ -8,7 +8,7 @@ import KelvarDesk.Services
 Page {
     id: page
     required property int routeIndex
-    readonly property string location: Router.pathAt(routeIndex)
+    property string location: Router.pathAt(routeIndex)
     objectName: "page:" + location
 
     background: Rectangle { color: Theme.background }

@@ -1,0 +1,374 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// The conversation of the current gateway session: bubbles that stream in, the typing indicator while the agent
+// works, the composer with "Clear" and the model menu, and the voice panel on demand.
+Page {
+    id: screen
+    required property int routeIndex
+    objectName: "page:/index"
+    property bool voicePanelShown: false
+
+    background: Rectangle { color: Theme.background }
+
+    ChatScreenState {
+        id: screenState
+        viewModel: ChatViewModel
+        notices: Notices
+        speech: SpeechSynthesis
+        onModelOptionsReady: (entries) => {
+            modelMenu.entries = entries
+            modelMenu.openAt(modelButton, 0, -6, true)
+        }
+    }
+
+    Connections {
+        target: MediaOpener
+        function onFailed(text) { openFailure.show(text) }
+    }
+
+    function openMedia(source) { MediaOpener.openMedia(ChatViewModel.resolveMediaUrl(source)) }
+    function showModelOptions() {
+        screen.forceActiveFocus()
+        if (!modelButton.visible)
+            return
+        screenState._showModelOptions()
+    }
+    function showThinkingOptionsFor(modelId) {
+        const levels = screenState.thinkingMenuEntries()
+        if (levels.length === 0) {
+            modelMenu.close()
+            screenState._updateSessionConfig(modelId, "")
+            return
+        }
+        thinkingMenu.modelId = modelId
+        thinkingMenu.entries = levels
+        const right = modelButton.mapToItem(null, modelButton.width, 0).x
+        const room = screen.Window.width - right
+        thinkingMenu.openAt(modelButton, room >= 260 ? modelButton.width + 16
+                                                     : modelButton.width - 16 - thinkingMenu.implicitWidth, -6, true)
+    }
+
+    header: ToolBar {
+        Material.background: Theme.background
+        Material.elevation: 0
+        height: 56
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+            ToolButton {
+                objectName: "sidebarToggle"
+                ToolTip.text: "打开侧边栏"
+                ToolTip.visible: hovered
+                Accessible.role: Accessible.Button
+                Accessible.name: ToolTip.text
+                Accessible.onPressAction: IndexController.switchSideBarVisible()
+                onClicked: IndexController.switchSideBarVisible()
+                contentItem: Item {
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        svgPath: Icons.menu
+                        stroked: true
+                        color: Theme.textOnSurface
+                    }
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "KelvarDesk"
+                font.pixelSize: Theme.fontTitle
+                font.weight: Font.DemiBold
+                color: Theme.textOnSurface
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "voicePanelToggle"
+                ToolTip.text: "语音"
+                ToolTip.visible: hovered
+                checkable: true
+                checked: screen.voicePanelShown
+                Accessible.role: Accessible.Button
+                Accessible.name: ToolTip.text
+                Accessible.onPressAction: screen.voicePanelShown = !screen.voicePanelShown
+                onClicked: screen.voicePanelShown = !screen.voicePanelShown
+                contentItem: Item {
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        svgPath: Icons.phone
+                        stroked: true
+                        color: screen.voicePanelShown ? Theme.primary : Theme.textOnSurface
+                    }
+                }
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.outlineVariant
+            opacity: 0.6
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                BusyIndicator {
+                    objectName: "historyLoading"
+                    anchors.centerIn: parent
+                    running: ChatViewModel.isHistoryLoading
+                    visible: running
+                }
+
+                ListView {
+                    id: chatList
+                    objectName: "chatList"
+                    anchors.fill: parent
+                    visible: !ChatViewModel.isHistoryLoading
+                    model: screenState.messages
+                    clip: true
+                    topMargin: 16
+                    bottomMargin: 8
+                    cacheBuffer: 800
+                    boundsBehavior: Flickable.StopAtBounds
+                    // Follows the newest message until the user scrolls away from it.
+                    property bool stickToEnd: true
+                    readonly property real bubbleWidth: Math.min(width * 0.75, 760)
+
+                    function keepEnd() {
+                        if (stickToEnd)
+                            positionViewAtEnd()
+                    }
+                    onCountChanged: Qt.callLater(keepEnd)
+                    onContentHeightChanged: keepEnd()
+                    onHeightChanged: keepEnd()
+                    onMovementEnded: stickToEnd = atYEnd
+                    onContentYChanged: if (moving && !atYEnd) stickToEnd = false
+                    Connections {
+                        target: screenState.messages
+                        function onModelReset() {
+                            chatList.stickToEnd = true
+                            Qt.callLater(chatList.keepEnd)
+                        }
+                    }
+                    ScrollBar.vertical: ScrollBar {
+                        policy: ScrollBar.AsNeeded
+                        onPressedChanged: if (!pressed) chatList.stickToEnd = chatList.atYEnd
+                    }
+
+                    delegate: ChatMessageDelegate {
+                        chatState: screenState
+                        maxBubbleWidth: chatList.bubbleWidth
+                        onLongPressed: (message, x, y) => messageMenu.openFor(message, x, y)
+                        onOpenMediaRequested: (source) => screen.openMedia(source)
+                        onOpenLinkRequested: (url) => MediaOpener.openLink(url)
+                    }
+
+                    add: Transition {
+                        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+                        NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: 250; easing.type: Easing.OutCubic }
+                    }
+                    remove: Transition {
+                        NumberAnimation { property: "opacity"; to: 0; duration: 250; easing.type: Easing.OutCubic }
+                        NumberAnimation { property: "scale"; to: 0.94; duration: 250; easing.type: Easing.OutCubic }
+                    }
+                    displaced: Transition {
+                        NumberAnimation { properties: "x,y"; duration: 250; easing.type: Easing.OutCubic }
+                        NumberAnimation { property: "opacity"; to: 1; duration: 250 }
+                        NumberAnimation { property: "scale"; to: 1; duration: 250 }
+                    }
+                }
+
+                Label {
+                    objectName: "chatEmpty"
+                    anchors.centerIn: parent
+                    visible: !ChatViewModel.isHistoryLoading && chatList.count === 0
+                    text: "没有数据呢～"
+                    color: Theme.outline
+                    font.pixelSize: Theme.fontBody + 1
+                }
+            }
+
+            CustomComposer {
+                id: composer
+                Layout.fillWidth: true
+                running: screenState.running
+                onSendRequested: (text) => screenState._sendMessage(text)
+                onAttachmentRequested: attachmentSheet.open()
+                onStopRequested: screenState.abortRun()
+
+                ComposerActionBar {
+                    ComposerActionButton {
+                        objectName: "clearButton"
+                        text: "Clear"
+                        iconPath: Icons.sweep
+                        onClicked: screenState._resetConversation()
+                    }
+                    ComposerActionButton {
+                        id: modelButton
+                        objectName: "modelButton"
+                        visible: ChatViewModel.connected
+                        text: ChatViewModel.model !== "" ? ChatViewModel.model : "模型"
+                        iconPath: Icons.model
+                        tint: Theme.primary
+                        onClicked: screen.showModelOptions()
+                    }
+                }
+            }
+        }
+
+        Loader {
+            objectName: "voicePanel"
+            Layout.preferredWidth: 400
+            Layout.fillHeight: true
+            active: screen.voicePanelShown
+            visible: active
+            Component.onCompleted: setSource("qrc:/qt/qml/KelvarDesk/" + Router.pageFor("/voice") + ".qml",
+                                             { "routeIndex": screen.routeIndex })
+            onLoaded: if (item.hasOwnProperty("location")) item.location = "/voice"
+        }
+    }
+
+    OptionMenu {
+        id: modelMenu
+        objectName: "modelMenu"
+        onPicked: (entry) => screen.showThinkingOptionsFor(entry.id)
+    }
+    OptionMenu {
+        id: thinkingMenu
+        objectName: "thinkingMenu"
+        property string modelId
+        onPicked: (entry) => {
+            thinkingMenu.close()
+            modelMenu.close()
+            screenState._updateSessionConfig(thinkingMenu.modelId, entry.value)
+        }
+    }
+
+    Menu {
+        id: messageMenu
+        objectName: "messageMenu"
+        property string text
+        function openFor(message, x, y) {
+            // Only text bubbles have anything to offer.
+            if (message.kind !== "text")
+                return
+            messageMenu.text = message.messageText
+            messageMenu.popup(message, x, y)
+        }
+        MenuItem {
+            objectName: "messageMenuCopy"
+            text: "复制"
+            onTriggered: screenState._copyMessage(messageMenu.text)
+        }
+        MenuItem {
+            objectName: "messageMenuSpeak"
+            text: "朗读"
+            onTriggered: screenState.readAloud(messageMenu.text)
+        }
+    }
+
+    // The attachment choice, rising from the bottom.
+    Drawer {
+        id: attachmentSheet
+        objectName: "attachmentSheet"
+        edge: Qt.BottomEdge
+        width: screen.width
+        height: sheetColumn.implicitHeight + 24
+        interactive: opened
+        background: Rectangle {
+            color: Theme.surfaceContainer
+            radius: 16
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: parent.radius; color: parent.color }
+        }
+        ColumnLayout {
+            id: sheetColumn
+            anchors.fill: parent
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            spacing: 0
+            ItemDelegate {
+                objectName: "attachImage"
+                Layout.fillWidth: true
+                text: "Image"
+                onClicked: {
+                    attachmentSheet.close()
+                    imageChooser.open()
+                }
+            }
+            ItemDelegate {
+                objectName: "attachFile"
+                Layout.fillWidth: true
+                text: "File"
+                onClicked: {
+                    attachmentSheet.close()
+                    fileChooser.open()
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: imageChooser
+        objectName: "imageChooser"
+        title: "选择图片"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif)"]
+        onAccepted: screenState.sendImage(selectedFile)
+    }
+    FileDialog {
+        id: fileChooser
+        objectName: "fileChooser"
+        title: "选择文件"
+        fileMode: FileDialog.OpenFiles
+        onAccepted: if (selectedFiles.length > 0) screenState.sendFile(selectedFiles[0])
+    }
+
+    // Why a link or a file could not be opened, at the bottom of the screen for a moment.
+    Rectangle {
+        id: openFailure
+        objectName: "openFailure"
+        function show(text) {
+            failureText.text = text
+            openFailure.visible = true
+            hideTimer.restart()
+        }
+        visible: false
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 96
+        width: Math.min(parent.width - 32, failureText.implicitWidth + 32)
+        height: failureText.implicitHeight + 20
+        radius: 8
+        color: "#323232"
+        Label {
+            id: failureText
+            objectName: "openFailureText"
+            anchors.centerIn: parent
+            width: parent.width - 32
+            wrapMode: Text.Wrap
+            color: "white"
+        }
+        Timer { id: hideTimer; interval: 4000; onTriggered: openFailure.visible = false }
+    }
+}

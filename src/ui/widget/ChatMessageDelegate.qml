@@ -1,0 +1,250 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// One bubble of the chat list with its author's avatar and name. Messages of one author in a row form a group:
+// the name stands above the first, the avatar beside the last; the user's stand on the right.
+Item {
+    id: message
+
+    required property int index
+    required property string messageId
+    required property string authorId
+    required property string kind
+    required property string messageText
+    required property string mediaSource
+    required property string fileName
+
+    // The screen's state, for the neighbours' authors and picture addresses.
+    property ChatScreenState chatState
+    property real maxBubbleWidth: 600
+    signal longPressed(var message, real x, real y)
+    signal openMediaRequested(string source)
+    signal openLinkRequested(string url)
+
+    readonly property bool mine: authorId === "me"
+    readonly property bool system: authorId === "system"
+    readonly property string authorName: authorId === "me" ? "Me" : authorId === "assistant" ? "Kelvar" : ""
+    // Re-read whenever rows come or go: that is when neighbours change.
+    readonly property int rows: ListView.view ? ListView.view.count : 0
+    readonly property bool firstOfGroup: rows >= 0 && !!chatState && chatState.authorAt(index - 1) !== authorId
+    readonly property bool lastOfGroup: rows >= 0 && !!chatState && chatState.authorAt(index + 1) !== authorId
+
+    objectName: "message:" + messageId
+    width: ListView.view ? ListView.view.width : 0
+    height: line.implicitHeight + (lastOfGroup ? 14 : 4)
+
+    function pressAt(item, x, y) {
+        if (!message.system)
+            message.longPressed(message, item.mapToItem(message, x, y).x, item.mapToItem(message, x, y).y)
+    }
+
+    // The avatar stands at the outer edge, level with the foot of the group's last bubble; the name and the
+    // bubble stand beside it, flush towards it.
+    readonly property real edge: 16
+    readonly property real avatarSlot: message.system ? 0 : 32 + 10
+
+    Item {
+        id: line
+        x: message.edge
+        width: message.width - 2 * message.edge
+        implicitHeight: column.implicitHeight
+
+        ChatAvatar {
+            objectName: "avatar"
+            visible: !message.system && message.lastOfGroup
+            authorId: message.authorId
+            x: message.mine ? line.width - width : 0
+            anchors.bottom: parent.bottom
+        }
+
+        Column {
+            id: column
+            x: message.mine ? line.width - message.avatarSlot - width : message.avatarSlot
+            spacing: 4
+
+            Label {
+                objectName: "authorName"
+                anchors.right: message.mine ? parent.right : undefined
+                visible: message.firstOfGroup && message.authorName !== ""
+                text: message.authorName
+                color: Theme.outline
+                font.pixelSize: Theme.fontSmall
+                font.weight: Font.Medium
+            }
+
+            Loader {
+                id: bubble
+                anchors.right: message.mine ? parent.right : undefined
+                sourceComponent: message.kind === "image" ? imageBubble
+                               : message.kind === "file" ? fileBubble
+                               : message.kind === "custom" ? typingBubble : textBubble
+            }
+        }
+    }
+
+    Component {
+        id: textBubble
+        Rectangle {
+            objectName: "textBubble"
+            implicitWidth: Math.min(message.maxBubbleWidth, body.implicitWidth + 28)
+            implicitHeight: body.implicitHeight + 20
+            radius: 16
+            color: message.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
+
+            Label {
+                id: body
+                objectName: "bubbleText"
+                x: 14
+                y: 10
+                width: Math.min(message.maxBubbleWidth - 28, implicitWidth)
+                text: message.messageText
+                textFormat: Text.MarkdownText
+                wrapMode: Text.Wrap
+                color: message.mine ? Theme.textOnPrimaryContainer : Theme.textOnSurface
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontBody + 1
+                lineHeight: 1.15
+                onLinkActivated: (link) => message.openLinkRequested(link)
+                HoverHandler { cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor }
+            }
+            TapHandler {
+                onLongPressed: message.pressAt(parent, point.position.x, point.position.y)
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: (point) => message.pressAt(parent, point.position.x, point.position.y)
+            }
+        }
+    }
+
+    Component {
+        id: imageBubble
+        Rectangle {
+            id: frame
+            objectName: "imageBubble"
+            readonly property real fit: picture.status === Image.Ready
+                ? Math.min(1, message.maxBubbleWidth / Math.max(1, picture.implicitWidth),
+                           300 / Math.max(1, picture.implicitHeight)) : 1
+            implicitWidth: picture.status === Image.Ready ? picture.implicitWidth * fit
+                         : picture.status === Image.Error ? failure.implicitWidth + 28 : 220
+            implicitHeight: picture.status === Image.Ready ? picture.implicitHeight * fit
+                          : picture.status === Image.Error ? failure.implicitHeight + 24 : 160
+            radius: 12
+            color: Theme.surfaceContainerHigh
+            clip: true
+
+            Image {
+                id: picture
+                anchors.fill: parent
+                source: message.chatState.displayUrl(message.mediaSource)
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                smooth: true
+                mipmap: true
+                visible: status === Image.Ready
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: picture.status === Image.Loading
+                visible: running
+            }
+            RowLayout {
+                id: failure
+                objectName: "imageError"
+                anchors.centerIn: parent
+                visible: picture.status === Image.Error
+                spacing: 8
+                PathIcon {
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
+                    svgPath: Icons.image
+                    stroked: true
+                    color: Theme.error
+                }
+                // The loader's own message names the address, access token included: a fixed text stands in.
+                Label {
+                    text: "图片加载失败"
+                    color: Theme.error
+                    font.pixelSize: Theme.fontSmall + 1
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: "transparent"
+                border.color: Qt.rgba(1, 1, 1, 0.08)
+            }
+            TapHandler { onTapped: message.openMediaRequested(message.mediaSource) }
+            TapHandler {
+                onLongPressed: message.pressAt(frame, point.position.x, point.position.y)
+            }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+    }
+
+    Component {
+        id: fileBubble
+        Rectangle {
+            id: card
+            objectName: "fileBubble"
+            implicitWidth: Math.min(message.maxBubbleWidth, fileRow.implicitWidth + 28)
+            implicitHeight: fileRow.implicitHeight + 22
+            radius: 14
+            color: message.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
+            border.color: Theme.outlineVariant
+
+            RowLayout {
+                id: fileRow
+                x: 14
+                y: 11
+                width: card.width - 28
+                spacing: 12
+                Rectangle {
+                    Layout.preferredWidth: 36
+                    Layout.preferredHeight: 36
+                    radius: 10
+                    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.18)
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        svgPath: Icons.file
+                        stroked: true
+                        color: Theme.primary
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "fileName"
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: message.maxBubbleWidth - 90
+                        text: message.fileName
+                        elide: Text.ElideMiddle
+                        color: Theme.textOnSurface
+                        font.weight: Font.Medium
+                    }
+                    Label {
+                        text: "点击打开"
+                        color: Theme.outline
+                        font.pixelSize: Theme.fontSmall
+                    }
+                }
+            }
+            TapHandler { onTapped: message.openMediaRequested(message.mediaSource) }
+            TapHandler {
+                onLongPressed: message.pressAt(card, point.position.x, point.position.y)
+            }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+    }
+
+    Component {
+        id: typingBubble
+        TypingIndicator {}
+    }
+}

@@ -1,0 +1,244 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// The input at the foot of the chat: the action bar (its children), then the attachment button, the text field
+// (or press-to-talk), and send or stop. Enter sends, Shift+Enter breaks the line; files dropped on it insert
+// their paths.
+Rectangle {
+    id: composer
+    objectName: "composer"
+
+    // The action bar shown above the input.
+    default property alias actionBar: barSlot.data
+    // A reply is being written: stop replaces send.
+    property bool running: false
+    property alias text: input.text
+    readonly property bool voiceMode: composerState.inputMode === CustomComposerState.Voice
+
+    signal sendRequested(string text)
+    signal attachmentRequested()
+    signal stopRequested()
+
+    function _handleSubmitted(text) {
+        if (text === "")
+            return
+        composer.sendRequested(text)
+        input.clear()
+    }
+    function _toggleInputMode() {
+        if (composer.voiceMode) {
+            composerState.inputMode = CustomComposerState.Text
+            input.forceActiveFocus()
+        } else {
+            input.clear()
+            input.focus = false
+            composerState.inputMode = CustomComposerState.Voice
+        }
+    }
+    function focusInput() { input.forceActiveFocus() }
+
+    color: Theme.background
+    implicitHeight: column.implicitHeight + 16
+
+    CustomComposerState {
+        id: composerState
+        recognizer: SpeechRecognition
+        onRecognized: (text) => composer._handleSubmitted(text)
+        onRecognitionFailed: (text) => Notices.showError(text)
+    }
+
+    component ComposerIconButton: AbstractButton {
+        id: round
+        property string iconPath
+        property bool filledIcon: false
+        property color tint: Theme.textOnSurfaceVariant
+        property color fill: "transparent"
+        implicitWidth: 36
+        implicitHeight: 36
+        hoverEnabled: true
+        ToolTip.visible: hovered && ToolTip.text !== ""
+        ToolTip.delay: 500
+        Accessible.role: Accessible.Button
+        Accessible.name: ToolTip.text
+        Accessible.onPressAction: round.clicked()
+        background: Rectangle {
+            radius: width / 2
+            color: round.fill.a > 0 ? (round.down ? Qt.darker(round.fill, 1.15) : round.fill)
+                 : round.down ? Qt.rgba(1, 1, 1, 0.12) : round.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        }
+        contentItem: Item {
+            PathIcon {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                svgPath: round.iconPath
+                stroked: !round.filledIcon
+                color: round.tint
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 8
+        spacing: 8
+
+        ColumnLayout {
+            id: barSlot
+            Layout.fillWidth: true
+            visible: children.length > 0
+        }
+
+        Rectangle {
+            id: field
+            Layout.fillWidth: true
+            implicitHeight: Math.max(52, inputRow.implicitHeight + 12)
+            radius: 26
+            color: Theme.surfaceContainer
+            border.width: 1
+            border.color: input.activeFocus ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.6)
+                                            : Theme.outlineVariant
+            Behavior on border.color { ColorAnimation { duration: 120 } }
+
+            RowLayout {
+                id: inputRow
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                anchors.topMargin: 6
+                anchors.bottomMargin: 6
+                spacing: 4
+
+                ComposerIconButton {
+                    objectName: "attachButton"
+                    Layout.alignment: Qt.AlignBottom
+                    iconPath: Icons.attach
+                    ToolTip.text: "添加附件"
+                    onClicked: composer.attachmentRequested()
+                }
+
+                ScrollView {
+                    id: inputScroll
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    // One to three lines, then it scrolls.
+                    Layout.preferredHeight: Math.min(input.implicitHeight,
+                                                     3 * metrics.lineSpacing + input.topPadding + input.bottomPadding)
+                    visible: !composer.voiceMode
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                    TextArea {
+                        id: input
+                        objectName: "composerInput"
+                        placeholderText: "说点什么..."
+                        wrapMode: TextEdit.Wrap
+                        selectByMouse: true
+                        font.pixelSize: Theme.fontBody + 1
+                        color: Theme.textOnSurface
+                        placeholderTextColor: Theme.outline
+                        topPadding: 8
+                        bottomPadding: 8
+                        leftPadding: 4
+                        rightPadding: 4
+                        background: null
+                        Accessible.name: "消息"
+                        FontMetrics { id: metrics; font: input.font }
+                        Keys.onPressed: (event) => {
+                            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                    && !(event.modifiers & Qt.ShiftModifier)) {
+                                event.accepted = true
+                                composer._handleSubmitted(input.text)
+                            }
+                        }
+                    }
+                }
+
+                Button {
+                    objectName: "pressToTalk"
+                    Layout.fillWidth: true
+                    visible: composer.voiceMode
+                    text: pressed ? "松开 发送" : "按住 说话"
+                    flat: true
+                    Accessible.name: "按住说话"
+                    onPressed: composerState._startRecording()
+                    onReleased: composerState._stopRecording()
+                    onCanceled: composerState._stopRecording()
+                }
+
+                ComposerIconButton {
+                    objectName: "stopButton"
+                    Layout.alignment: Qt.AlignBottom
+                    visible: composer.running
+                    iconPath: Icons.stop
+                    filledIcon: true
+                    tint: Theme.textOnPrimary
+                    fill: Theme.primary
+                    ToolTip.text: "打断"
+                    onClicked: composer.stopRequested()
+                }
+                ComposerIconButton {
+                    objectName: "sendButton"
+                    Layout.alignment: Qt.AlignBottom
+                    visible: !composer.running && !composer.voiceMode
+                    enabled: input.text.length > 0
+                    iconPath: Icons.send
+                    tint: enabled ? Theme.textOnPrimary : Theme.outline
+                    fill: enabled ? Theme.primary : "transparent"
+                    ToolTip.text: "发送"
+                    onClicked: composer._handleSubmitted(input.text)
+                }
+                ComposerIconButton {
+                    objectName: "inputModeSwitch"
+                    Layout.alignment: Qt.AlignBottom
+                    visible: !composer.running && composerState.voiceAvailable && (composer.voiceMode || input.text.length === 0)
+                    iconPath: composer.voiceMode ? Icons.keyboard : Icons.mic
+                    ToolTip.text: composer.voiceMode ? "切换键盘输入" : "语音输入"
+                    onClicked: composer._toggleInputMode()
+                }
+            }
+
+            DropArea {
+                id: drop
+                anchors.fill: parent
+                keys: ["text/uri-list"]
+                property bool dragOver: false
+                onEntered: (drag) => drop.dragOver = drag.hasUrls
+                onExited: drop.dragOver = false
+                onDropped: (event) => {
+                    drop.dragOver = false
+                    const text = composerState._insertDroppedPaths(input.text, composerState.pathsOf(event.urls))
+                    if (text !== input.text) {
+                        input.text = text
+                        input.cursorPosition = text.length
+                        input.forceActiveFocus()
+                    }
+                    event.acceptProposedAction()
+                }
+
+                Rectangle {
+                    objectName: "dropOverlay"
+                    anchors.fill: parent
+                    visible: drop.dragOver
+                    radius: field.radius
+                    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.18)
+                    border.color: Theme.primary
+                    border.width: 1
+                    Label {
+                        anchors.centerIn: parent
+                        text: "松开鼠标，把文件路径插入输入框"
+                        color: Theme.textOnSurface
+                    }
+                }
+            }
+        }
+    }
+}

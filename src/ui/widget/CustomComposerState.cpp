@@ -1,0 +1,73 @@
+#include "ui/widget/CustomComposerState.h"
+
+#include "platform/SpeechRecognition.h"
+
+#include <QRegularExpression>
+
+CustomComposerState::~CustomComposerState() {
+    if (_recognizer)
+        _recognizer->stop();
+}
+
+void CustomComposerState::setInputMode(InputMode mode) {
+    if (mode == _inputMode)
+        return;
+    _inputMode = mode;
+    emit inputModeChanged();
+}
+
+bool CustomComposerState::voiceAvailable() const {
+    return _recognizer && _recognizer->available();
+}
+
+QString CustomComposerState::_quotePathIfNeeded(const QString& path) {
+    static const QRegularExpression special(QStringLiteral("[\\s\"'$`&()\\[\\]{};|<>*?!]"));
+    if (!path.contains(special))
+        return path;
+    return QLatin1Char('"') + QString(path).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+           QLatin1Char('"');
+}
+
+QStringList CustomComposerState::pathsOf(const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    return paths;
+}
+
+QString CustomComposerState::_insertDroppedPaths(const QString& current, const QStringList& paths) {
+    QStringList quoted;
+    for (const QString& path : paths)
+        if (!path.trimmed().isEmpty())
+            quoted << _quotePathIfNeeded(path);
+    if (quoted.isEmpty())
+        return current;
+    QString text = current;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char(' ')))
+        text += QLatin1Char(' ');
+    text += quoted.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    setInputMode(InputMode::Text);
+    return text;
+}
+
+void CustomComposerState::_startRecording() {
+    if (!_recognizer)
+        return;
+    // Taken back at every press: the voice screen registers its own callbacks while it is open.
+    QPointer<CustomComposerState> self(this);
+    _recognizer->setCallbacks(
+        [self](const QString& error) {
+            if (self)
+                emit self->recognitionFailed(error);
+        },
+        [self](const QString& text) {
+            if (self)
+                emit self->recognized(text);
+        });
+    _recognizer->start();
+}
+
+void CustomComposerState::_stopRecording() {
+    if (_recognizer)
+        _recognizer->stop();
+}

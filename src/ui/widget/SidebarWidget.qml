@@ -1,0 +1,337 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// The sidebar of the main window: navigation, the agent sessions of the gateway with their menus, and the
+// pairing shortcut. The fixed panel and the drawer each hold one; what they highlight is shared.
+Rectangle {
+    id: sidebar
+    objectName: "sidebar"
+    // Asks the drawer holding this sidebar, if any, to close.
+    signal closeDrawerRequested()
+
+    color: Theme.surfaceContainer
+
+    SidebarWidgetState {
+        id: sidebarState
+        viewModel: SessionViewModel
+        gateway: GatewayRepository
+        servers: ServerRepository
+        indexController: IndexController
+        router: Router
+        notices: Notices
+        onCloseDrawerRequested: sidebar.closeDrawerRequested()
+    }
+
+    AfterFirstFrame { onFired: sidebarState.loadSessions() }
+
+    component SideButton: ItemDelegate {
+        id: entry
+        property string iconPath
+        property bool selected: false
+        Layout.fillWidth: true
+        Layout.preferredHeight: 40
+        leftPadding: 12
+        rightPadding: 12
+        font.pixelSize: Theme.fontBody
+        font.weight: selected ? Font.DemiBold : Font.Normal
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: entry.clicked()
+        background: Rectangle {
+            radius: 10
+            color: entry.selected ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16)
+                                  : entry.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+        }
+        contentItem: RowLayout {
+            spacing: 12
+            PathIcon {
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                svgPath: entry.iconPath
+                stroked: true
+                color: entry.selected ? Theme.primary : Theme.textOnSurfaceVariant
+            }
+            Label {
+                Layout.fillWidth: true
+                text: entry.text
+                font: entry.font
+                color: entry.selected ? Theme.primary : Theme.textOnSurface
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 4
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 6
+            Layout.bottomMargin: 6
+            Label {
+                Layout.fillWidth: true
+                text: "KelvarDesk"
+                font.pixelSize: Theme.fontTitle - 1
+                font.weight: Font.Bold
+                color: Theme.textOnSurface
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "sidebarSettings"
+                ToolTip.text: "设置"
+                ToolTip.visible: hovered
+                Accessible.role: Accessible.Button
+                Accessible.name: ToolTip.text
+                Accessible.onPressAction: sidebarState.openSettings()
+                onClicked: sidebarState.openSettings()
+                contentItem: Item {
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        svgPath: Icons.settings
+                        stroked: true
+                        color: Theme.textOnSurfaceVariant
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: [
+                { text: "聊天", icon: Icons.home, index: 0, path: "/index" },
+                { text: "技能", icon: Icons.extension, index: 3, path: "/skill" },
+                { text: "定时任务", icon: Icons.schedule, index: 1, path: "/cron" },
+                { text: "网关管理", icon: Icons.server, index: 2, path: "/server_list" }
+            ]
+            delegate: SideButton {
+                required property var modelData
+                objectName: "navEntry:" + modelData.path
+                text: modelData.text
+                iconPath: modelData.icon
+                selected: IndexController.selectedNavigation === modelData.index
+                onClicked: sidebarState.navigate(modelData.index, modelData.path)
+            }
+        }
+
+        Button {
+            id: newSession
+            objectName: "newSessionButton"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.preferredHeight: 44
+            enabled: !sidebarState.creating
+            text: sidebarState.creating ? "创建中..." : "新建会话"
+            Material.background: Theme.primaryContainer
+            Material.foreground: Theme.textOnPrimaryContainer
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: sidebarState.createSession()
+            onClicked: sidebarState.createSession()
+            contentItem: RowLayout {
+                spacing: 8
+                Item { Layout.fillWidth: true }
+                BusyIndicator {
+                    visible: sidebarState.creating
+                    running: visible
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
+                    padding: 0
+                }
+                PathIcon {
+                    visible: !sidebarState.creating
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
+                    svgPath: Icons.plus
+                    stroked: true
+                    color: Theme.textOnPrimaryContainer
+                }
+                Label {
+                    text: newSession.text
+                    color: Theme.textOnPrimaryContainer
+                    font.pixelSize: Theme.fontBody
+                    font.weight: Font.Medium
+                }
+                Item { Layout.fillWidth: true }
+            }
+        }
+
+        Label {
+            Layout.topMargin: 12
+            Layout.leftMargin: 8
+            Layout.bottomMargin: 2
+            text: "最近"
+            color: Theme.outline
+            font.pixelSize: Theme.fontSmall
+        }
+
+        ListView {
+            id: sessionList
+            objectName: "sessionList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 2
+            model: SessionViewModel.sessions
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            delegate: ItemDelegate {
+                id: row
+                required property var modelData
+                readonly property bool current: modelData.key === SessionViewModel.sessionKey
+                objectName: "sessionRow:" + modelData.key
+                width: sessionList.width
+                height: 38
+                leftPadding: 12
+                rightPadding: 8
+                text: modelData.name
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.name
+                Accessible.onPressAction: sidebarState.openSession(modelData.key)
+                onClicked: sidebarState.openSession(modelData.key)
+                onPressAndHold: sessionMenu.openFor(row, modelData, pressX, pressY)
+                // A right click is the desktop's long press; left presses pass through to the row.
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.RightButton
+                    onClicked: (mouse) => sessionMenu.openFor(row, row.modelData, mouse.x, mouse.y)
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: row.current ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.14)
+                                       : row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                    Behavior on color { ColorAnimation { duration: 150 } }
+                }
+                contentItem: RowLayout {
+                    spacing: 10
+                    PathIcon {
+                        Layout.preferredWidth: 16
+                        Layout.preferredHeight: 16
+                        svgPath: Icons.chat
+                        stroked: true
+                        color: row.current ? Theme.primary : Theme.outline
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: row.text
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        color: row.current ? Theme.textOnSurface : Theme.textOnSurfaceVariant
+                        font.pixelSize: Theme.fontBody - 1
+                    }
+                }
+            }
+
+            Label {
+                objectName: "sessionListEmpty"
+                anchors.centerIn: parent
+                visible: sessionList.count === 0
+                text: "暂无会话"
+                color: Theme.outline
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.outlineVariant
+        }
+
+        ToolButton {
+            objectName: "pairingButton"
+            Layout.alignment: Qt.AlignRight
+            ToolTip.text: "配对设备"
+            ToolTip.visible: hovered
+            Accessible.role: Accessible.Button
+            Accessible.name: ToolTip.text
+            Accessible.onPressAction: sidebarState.sharePairing()
+            onClicked: sidebarState.sharePairing()
+            contentItem: Item {
+                PathIcon {
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    svgPath: Icons.phone
+                    stroked: true
+                    color: Theme.textOnSurfaceVariant
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: sessionMenu
+        objectName: "sessionMenu"
+        property var entry: ({})
+
+        function openFor(item, entry, x, y) {
+            sessionMenu.entry = entry
+            sessionMenu.popup(item, x, y)
+        }
+
+        MenuItem {
+            objectName: "sessionMenuRename"
+            text: "改名"
+            onTriggered: renameDialog.openFor(sessionMenu.entry)
+        }
+        MenuItem {
+            objectName: "sessionMenuDelete"
+            text: "删除"
+            Material.foreground: "#F54A45"
+            onTriggered: deleteDialog.openFor(sessionMenu.entry)
+        }
+    }
+
+    SessionRenameDialog {
+        id: renameDialog
+        onAccepted: sidebarState.renameSession(entry.key, entry.agentId, chosenName)
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property var entry: ({})
+        function openFor(entry) {
+            deleteDialog.entry = entry
+            deleteDialog.open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(360, parent ? parent.width - 48 : 360)
+        modal: true
+        title: "确认删除"
+
+        Label {
+            objectName: "deleteDialogText"
+            width: parent.width
+            text: "确认删除 " + (deleteDialog.entry.displayName || deleteDialog.entry.key) + " 吗？"
+            wrapMode: Text.Wrap
+            color: Theme.textOnSurfaceVariant
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "deleteDialogCancel"
+                text: "取消"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "deleteDialogConfirm"
+                text: "删除"
+                flat: true
+                Material.foreground: "#F54A45"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: sidebarState.deleteSession(entry.key, entry.agentId)
+    }
+}

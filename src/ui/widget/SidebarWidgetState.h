@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class GatewayRepository;
+class IndexController;
+class Notices;
+class Router;
+class ServerRepository;
+class SessionViewModel;
+
+Q_MOC_INCLUDE("app/Router.h")
+Q_MOC_INCLUDE("data/repository/GatewayRepository.h")
+Q_MOC_INCLUDE("data/repository/ServerRepository.h")
+Q_MOC_INCLUDE("ui/view_model/IndexController.h")
+Q_MOC_INCLUDE("ui/view_model/SessionViewModel.h")
+Q_MOC_INCLUDE("ui/widget/Notices.h")
+
+// The state and actions of one sidebar (the fixed panel's or the drawer's): navigation, creating, opening,
+// renaming and deleting sessions, and the pairing shortcut. Results that arrive after the sidebar is gone are
+// dropped; the one thing a sidebar cannot do itself, closing the drawer it sits in, it asks for.
+class SidebarWidgetState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(SessionViewModel* viewModel MEMBER _viewModel NOTIFY dependenciesChanged)
+    Q_PROPERTY(GatewayRepository* gateway MEMBER _gateway NOTIFY dependenciesChanged)
+    Q_PROPERTY(ServerRepository* servers MEMBER _servers NOTIFY dependenciesChanged)
+    Q_PROPERTY(IndexController* indexController MEMBER _index NOTIFY dependenciesChanged)
+    Q_PROPERTY(Router* router MEMBER _router NOTIFY dependenciesChanged)
+    Q_PROPERTY(Notices* notices MEMBER _notices NOTIFY dependenciesChanged)
+    // A new session is being created.
+    Q_PROPERTY(bool creating READ creating NOTIFY stateChanged)
+    // The key of the session being deleted; empty when none is.
+    Q_PROPERTY(QString deletingKey READ deletingKey NOTIFY stateChanged)
+
+public:
+    using QObject::QObject;
+
+    bool creating() const { return _creating; }
+    QString deletingKey() const { return _deletingKey; }
+
+    // A navigation entry: highlights it, then goes to its path ("聊天" reloads the current session first).
+    Q_INVOKABLE void navigate(int index, const QString& path);
+    Q_INVOKABLE void openSettings();
+    // Asked once the sidebar is on screen; a failure leaves the list as it was.
+    Q_INVOKABLE void loadSessions();
+    Q_INVOKABLE void createSession();
+    Q_INVOKABLE void openSession(const QString& key);
+    Q_INVOKABLE void renameSession(const QString& key, const QString& agentId, const QString& label);
+    Q_INVOKABLE void deleteSession(const QString& key, const QString& agentId);
+    Q_INVOKABLE void sharePairing();
+
+    QCoro::Task<void> createSessionAndWait();
+    QCoro::Task<void> renameSessionAndWait(QString key, QString agentId, QString label);
+    QCoro::Task<void> deleteSessionAndWait(QString key, QString agentId);
+
+signals:
+    void dependenciesChanged();
+    void stateChanged();
+    void closeDrawerRequested();
+
+private:
+    void _showError(const QString& action, const std::exception_ptr& error);
+
+    QPointer<SessionViewModel> _viewModel;
+    QPointer<GatewayRepository> _gateway;
+    QPointer<ServerRepository> _servers;
+    QPointer<IndexController> _index;
+    QPointer<Router> _router;
+    QPointer<Notices> _notices;
+    bool _creating = false;
+    QString _deletingKey;
+};

@@ -1,0 +1,105 @@
+#include "support/GatewayShellTest.h"
+
+#include "app/Providers.h"
+#include "app/Router.h"
+#include "data/repository/GatewayRepository.h"
+#include "data/repository/ServerRepository.h"
+#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/IndexController.h"
+#include "ui/widget/Notices.h"
+
+#include <QTest>
+
+void GatewayShellTest::SetUp() {
+    AppWindowTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    gateway.methods["chat.history"] = [this](const Json& r) {
+        return FakeGateway::ok(
+            r, {{"sessionInfo", {{"thinkingOptions", thinkingOptions}, {"model", "fake/model"}}},
+                {"messages", history}});
+    };
+    gateway.methods["sessions.list"] = [this](const Json& r) {
+        return FakeGateway::ok(r, {{"sessions", sessions}});
+    };
+    gateway.methods["sessions.create"] = [this](const Json& r) {
+        const Json key = r["params"]["key"];
+        sessions.push_back({{"key", key}, {"agentId", "main"}});
+        return FakeGateway::ok(r, {{"ok", true}, {"key", key}});
+    };
+    gateway.methods["sessions.patch"] = [this](const Json& r) {
+        for (Json& s : sessions)
+            if (s["key"] == r["params"]["key"] && r["params"].contains("label"))
+                s["label"] = r["params"]["label"];
+        return FakeGateway::ok(r, {{"ok", true}});
+    };
+    gateway.methods["sessions.delete"] = [this](const Json& r) {
+        Json left = Json::array();
+        for (const Json& s : sessions)
+            if (s["key"] != r["params"]["key"])
+                left.push_back(s);
+        sessions = left;
+        return FakeGateway::ok(r, {{"ok", true}});
+    };
+    gateway.methods["models.list"] = [this](const Json& r) {
+        return FakeGateway::ok(r, {{"models", models}});
+    };
+
+    app.providers().serverRepository().addServer(ServerConfig{
+        .id = "fake", .name = "测试网关", .host = "127.0.0.1", .port = gateway.port(), .token = "tok"});
+    app.providers().router().go("/");
+    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return repo().sessions().size() == qsizetype(sessions.size()); }, 5000));
+}
+
+GatewayRepository& GatewayShellTest::repo() {
+    return app.providers().gatewayRepository();
+}
+Notices& GatewayShellTest::notices() {
+    return app.providers().notices();
+}
+QQuickItem* GatewayShellTest::chatPage() {
+    return driver->find("page:/index");
+}
+ChatScreenState& GatewayShellTest::chatState() {
+    return *chatPage()->findChild<ChatScreenState*>();
+}
+
+QQuickItem* GatewayShellTest::sidebarPanel() {
+    if (!app.providers().indexController().sideBarVisible())
+        clickOn("sidebarToggle");
+    return driver->waitFor("sidebarPanel");
+}
+
+void GatewayShellTest::clickOn(const QString& objectName, QQuickItem* within) {
+    QQuickItem* item = driver->waitFor(objectName, within);
+    ASSERT_NE(item, nullptr) << objectName.toStdString();
+    ASSERT_TRUE(driver->click(item)) << objectName.toStdString();
+}
+
+void GatewayShellTest::type(const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window(), c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+}
+
+void GatewayShellTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window(), key, modifiers);
+}
+
+QStringList GatewayShellTest::shownMessages() {
+    chatState().flushPending();
+    QStringList out;
+    for (const ChatDisplayMessage& m : chatState().messages()->messages()) {
+        if (m.kind == ChatDisplayMessage::Kind::Custom)
+            out << QStringLiteral("typing");
+        else if (m.kind == ChatDisplayMessage::Kind::Text)
+            out << m.authorId + ": " + m.text;
+        else
+            out << m.authorId + ": [" + kindName(m.kind) + "] " +
+                       (m.fileName.isEmpty() ? m.source : m.fileName);
+    }
+    return out;
+}

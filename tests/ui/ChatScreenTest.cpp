@@ -1,0 +1,160 @@
+#include "app/Providers.h"
+#include "data/repository/GatewayRepository.h"
+#include "support/GatewayShellTest.h"
+#include "support/RunTask.h"
+#include "ui/view_model/ChatScreenState.h"
+#include "ui/widget/Notices.h"
+
+#include <QColor>
+#include <QTest>
+
+namespace {
+
+class ChatScreenTest : public GatewayShellTest {
+protected:
+    QString bubbleText(const QString& messageId) {
+        QQuickItem* bubble = driver->waitFor("message:" + messageId);
+        if (!bubble)
+            return QStringLiteral("<no bubble>");
+        return driver->find("bubbleText", bubble)->property("text").toString();
+    }
+    QQuickItem* input() { return driver->find("composerInput"); }
+    bool shown(const QString& objectName) {
+        QQuickItem* item = driver->find(objectName);
+        return item && item->isVisible();
+    }
+};
+
+TEST_F(ChatScreenTest, EnterSendsShiftEnterBreaksTheLineAndStopEndsTheRun) {
+    EXPECT_TRUE(shown("chatEmpty"));
+    clickOn("composerInput");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(gateway.requests("chat.send").isEmpty()); // nothing typed, nothing sent
+
+    type("line one");
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    type("line two");
+    EXPECT_EQ(input()->property("text").toString(), "line one\nline two");
+    EXPECT_TRUE(gateway.requests("chat.send").isEmpty());
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.send").size() == 1; }));
+    EXPECT_EQ(gateway.requests("chat.send")[0]["params"]["message"], "line one\nline two");
+    EXPECT_EQ(input()->property("text").toString(), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("typingIndicator"); }));
+    EXPECT_EQ(shownMessages(), (QStringList{"me: line one\nline two", "typing"}));
+    EXPECT_FALSE(shown("chatEmpty"));
+
+    // While the run lasts, stop replaces send.
+    EXPECT_TRUE(shown("stopButton"));
+    EXPECT_FALSE(shown("sendButton"));
+    const QString run = repo().runId();
+    gateway.sendEvent("chat", {{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "Hel"}});
+    gateway.sendEvent("chat", {{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "lo **there**"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().contains("assistant: Hello **there**"); }));
+    EXPECT_EQ(shownMessages().size(), 2) << "the reply grows in one bubble and replaces the indicator";
+
+    clickOn("stopButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.abort").size() == 1; }));
+    EXPECT_EQ(gateway.requests("chat.abort")[0]["params"]["runId"], toStd(run));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("sendButton"); }));
+    EXPECT_FALSE(shown("stopButton"));
+}
+
+TEST_F(ChatScreenTest, TheTypingIndicatorGoesWhenTheRunEndsWithoutAReply) {
+    clickOn("composerInput");
+    type("ping");
+    clickOn("sendButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("typingIndicator"); }));
+    gateway.sendEvent("chat", {{"runId", toStd(repo().runId())}, {"state", "error"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("typingIndicator"); }));
+    EXPECT_EQ(shownMessages(), QStringList{"me: ping"});
+    EXPECT_TRUE(shown("sendButton"));
+}
+
+TEST_F(ChatScreenTest, HistoryShowsToolCallsUnknownPartsTextAndFiles) {
+    history = Json::array({
+        {{"id", "u1"}, {"role", "user"}, {"content", {{{"type", "text"}, {"text", "看看这个"}}}}},
+        {{"id", "a1"},
+         {"role", "assistant"},
+         {"content", {{{"type", "text"}, {"text", "报告在这里\nMEDIA: /srv/out/report.pdf"}}}}},
+    });
+    // The history reader keeps only the parts it knows: tool calls and others arrive as events.
+    repo().switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 3; }));
+    EXPECT_EQ(shownMessages(),
+              (QStringList{"me: 看看这个", "assistant: 报告在这里", "assistant: [file] report.pdf"}));
+    EXPECT_EQ(bubbleText("u1"), "看看这个");
+    EXPECT_NE(driver->waitFor("message:a1#media1"), nullptr);
+
+    emit repo().messageEvent(
+        ChatMessage{.id = "t1", .role = "assistant", .content = {ChatMessageContent{.type = "toolCall"}}});
+    emit repo().messageEvent(
+        ChatMessage{.id = "x1", .role = "assistant", .content = {ChatMessageContent{.type = "reasoning"}}});
+    EXPECT_EQ(bubbleText("t1"), "Tool Call");
+    EXPECT_EQ(bubbleText("x1"), "未知内容");
+}
+
+TEST_F(ChatScreenTest, ClearEmptiesTheListAndSendsReset) {
+    history =
+        Json::array({{{"id", "u1"}, {"role", "user"}, {"content", {{{"type", "text"}, {"text", "old"}}}}}});
+    repo().switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages() == QStringList{"me: old"}; }));
+    clickOn("clearButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.send").size() == 1; }));
+    EXPECT_EQ(gateway.requests("chat.send")[0]["params"]["message"], "/reset");
+    EXPECT_EQ(shownMessages(), QStringList{"me: /reset"});
+    EXPECT_FALSE(shown("typingIndicator"));
+}
+
+TEST_F(ChatScreenTest, TheModelButtonOpensModelsThenThinkingLevels) {
+    QQuickItem* modelButton = driver->waitFor("modelButton");
+    ASSERT_NE(modelButton, nullptr);
+    EXPECT_EQ(modelButton->property("text").toString(), "fake/model");
+    clickOn("modelButton");
+    QQuickItem* other = driver->waitFor("modelMenuEntry:1");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->property("text").toString(), "fake/other");
+    EXPECT_EQ(driver->find("modelMenuEntry:0")->property("text").toString(), "Fake");
+    ASSERT_TRUE(driver->click(other));
+    QQuickItem* high = driver->waitFor("thinkingMenuEntry:2");
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->property("text").toString(), "HIGH");
+    // The level menu opens beside the model button, not over it.
+    EXPECT_GT(high->mapToScene({0, 0}).x(), modelButton->mapToScene({modelButton->width(), 0}).x());
+    ASSERT_TRUE(driver->click(high));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo().model() == QString("fake/other"); }));
+    const Json patch = gateway.requests("sessions.patch").value(0)["params"];
+    EXPECT_EQ(patch["thinkingLevel"], "high");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modelButton->property("text").toString() == "fake/other"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown("thinkingMenuEntry:0") && !shown("modelMenuEntry:0"); }));
+}
+
+TEST_F(ChatScreenTest, TheBannerIsOrangeWhileReconnectingAndRedWithRetryAfterAFailedRetry) {
+    EXPECT_FALSE(shown("connectionBanner"));
+    gateway.connectFailure = Json{{"code", "UNAVAILABLE"}, {"message", "down for maintenance"}};
+    gateway.dropConnections();
+    QQuickItem* banner = driver->waitFor("connectionBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(driver->find("connectionBannerHeading", banner)->property("text").toString(), "正在重连");
+    EXPECT_EQ(driver->find("connectionBannerHeading", banner)->property("color").value<QColor>(),
+              QColor("#FF7D00"));
+    EXPECT_EQ(driver->find("connectionBannerMessage", banner)->property("text").toString(),
+              repo().statusMessageText());
+    EXPECT_FALSE(driver->find("connectionBannerRetry", banner)->isVisible());
+
+    runTask(repo().reconnect());
+    ASSERT_FALSE(repo().isReconnecting());
+    EXPECT_EQ(driver->find("connectionBannerHeading", banner)->property("text").toString(), "连接失败");
+    EXPECT_EQ(driver->find("connectionBannerHeading", banner)->property("color").value<QColor>(),
+              QColor("#F54A45"));
+    EXPECT_EQ(driver->find("connectionBannerMessage", banner)->property("text").toString(),
+              "重连失败，请确认 OpenClaw Gateway 正在运行");
+
+    gateway.connectFailure.reset();
+    clickOn("connectionBannerRetry", banner);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !banner->isVisible(); }));
+}
+
+} // namespace

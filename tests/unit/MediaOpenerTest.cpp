@@ -1,0 +1,198 @@
+#include "ui/view_model/MediaOpener.h"
+
+#include "data/repository/ServerRepository.h"
+#include "data/service/StorageService.h"
+#include "platform/SecretBoxDataProtection.h"
+#include "platform/UrlOpener.h"
+#include "support/RunTask.h"
+#include "support/TempDataDir.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what would have been handed to the system, and answers as the system would.
+class RecordingUrlOpener : public UrlOpener {
+public:
+    explicit RecordingUrlOpener(QList<QUrl>& opened, bool succeeds = true)
+        : _opened(opened), _succeeds(succeeds) {}
+    bool openUrl(const QUrl& url) override {
+        _opened << url;
+        return _succeeds;
+    }
+
+private:
+    QList<QUrl>& _opened;
+    bool _succeeds;
+};
+
+// Answers every HTTP request on 127.0.0.1 with one status and body, as the gateway's media route would.
+class MediaServer : public QObject {
+public:
+    MediaServer() {
+        _server.listen(QHostAddress::LocalHost, 0);
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = _server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine())
+                    return;
+                paths << QString::fromLatin1(socket->readLine()).section(' ', 1, 1);
+                socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+    }
+    quint16 port() const { return _server.serverPort(); }
+
+    int status = 200;
+    QByteArray body;
+    QStringList paths;
+
+private:
+    QTcpServer _server;
+};
+
+QByteArray pngBytes() {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class MediaOpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        protection = std::make_unique<SecretBoxDataProtection>(data.file("key"));
+        storage = std::make_unique<StorageService>(data.file("db.sqlite"), *protection);
+        storage->init();
+        servers = std::make_unique<ServerRepository>(*storage);
+        servers->addServer(ServerConfig{
+            .id = "1", .name = "gw", .host = "127.0.0.1", .port = media.port(), .token = "secret-token"});
+        servers->selectServer(servers->servers().first());
+        opener = std::make_unique<MediaOpener>(*servers, std::make_unique<RecordingUrlOpener>(opened),
+                                               data.file("downloads"));
+    }
+
+    QString mediaUrl(const QString& reference) const {
+        return servers->selectedServer()->buildMediaUrl(reference);
+    }
+
+    TempDataDir data;
+    MediaServer media;
+    std::unique_ptr<SecretBoxDataProtection> protection;
+    std::unique_ptr<StorageService> storage;
+    std::unique_ptr<ServerRepository> servers;
+    QList<QUrl> opened;
+    std::unique_ptr<MediaOpener> opener;
+};
+
+TEST_F(MediaOpenerTest, LinksOpenOnlyForWebAndMailSchemes) {
+    QSignalSpy failed(opener.get(), &MediaOpener::failed);
+    const struct {
+        QString link;
+        bool handedOver;
+        QString failure;
+    } cases[] = {
+        {"https://example.com/docs?q=1", true, ""},
+        {"HTTP://example.com", true, ""},
+        {"mailto:team@example.com", true, ""},
+        {"file:///etc/passwd", false, "已拒绝打开不安全的链接：file:///etc/passwd"},
+        {"javascript:alert(1)", false, "已拒绝打开不安全的链接：javascript:alert(1)"},
+        {"vscode://open?file=/etc/passwd", false, "已拒绝打开不安全的链接：vscode://open?file=/etc/passwd"},
+        {"C:\\Windows\\system32\\calc.exe", false, "已拒绝打开不安全的链接：C:\\Windows\\system32\\calc.exe"},
+        // No scheme at all: nothing happens.
+        {"/etc/passwd", false, ""},
+        {"just words", false, ""},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        failed.clear();
+        opener->openLink(c.link);
+        EXPECT_EQ(opened.size(), c.handedOver ? 1 : 0) << c.link.toStdString();
+        EXPECT_EQ(failed.isEmpty() ? QString() : failed.first().first().toString(), c.failure)
+            << c.link.toStdString();
+    }
+}
+
+TEST_F(MediaOpenerTest, WebMediaGoToTheOpenerAndOtherSchemesAreRefused) {
+    QSignalSpy failed(opener.get(), &MediaOpener::failed);
+    runTask(opener->openMediaAndWait("https://cdn.example/report.pdf"));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://cdn.example/report.pdf")});
+    runTask(opener->openMediaAndWait("file:///home/me/.ssh/id_ed25519"));
+    runTask(opener->openMediaAndWait("smb://host/share/a.exe"));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(failed.size(), 2);
+    EXPECT_TRUE(media.paths.isEmpty());
+}
+
+TEST_F(MediaOpenerTest, GatewayMediaAreDownloadedAndOpenedAsTheTypeTheirBytesShow) {
+    QSignalSpy downloaded(opener.get(), &MediaOpener::downloaded);
+    media.body = pngBytes();
+    // Named like a program by the agent; the bytes are a picture, so a picture it is saved as.
+    runTask(opener->openMediaAndWait(mediaUrl("out/../payload.exe")));
+    ASSERT_EQ(downloaded.size(), 1);
+    const QString path = downloaded.first().first().toString();
+    EXPECT_EQ(QFileInfo(path).fileName(), "payload.png");
+    EXPECT_TRUE(path.startsWith(data.file("downloads") + "/"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), media.body);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(media.paths.value(0),
+              "/__openclaw__/assistant-media?token=secret-token&source=out%2F..%2Fpayload.exe");
+}
+
+TEST_F(MediaOpenerTest, GatewayFilesThatAreNotViewableOrNotThereAreRefusedWithoutTheToken) {
+    QSignalSpy failed(opener.get(), &MediaOpener::failed);
+    QSignalSpy downloaded(opener.get(), &MediaOpener::downloaded);
+    const struct {
+        int status;
+        QByteArray body;
+        QString failure;
+    } cases[] = {
+        {200, "#!/bin/sh\nrm -rf ~\n", "已拒绝打开此类文件：run.sh"},
+        {200,
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01",
+                    7) +
+             QByteArray(64, '\0'),
+         "已拒绝打开此类文件：run.sh"},
+        {404, "not found", "打开失败：网关返回 HTTP 404"},
+    };
+    for (const auto& c : cases) {
+        failed.clear();
+        media.status = c.status;
+        media.body = c.body;
+        runTask(opener->openMediaAndWait(mediaUrl("run.sh")));
+        ASSERT_EQ(failed.size(), 1) << c.failure.toStdString();
+        EXPECT_EQ(failed.first().first().toString(), c.failure);
+        EXPECT_FALSE(failed.first().first().toString().contains("secret-token"));
+    }
+    EXPECT_TRUE(downloaded.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MediaOpenerTest, OpenerFailureNamesTheReferenceNotTheAddress) {
+    opener->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened, false));
+    QSignalSpy failed(opener.get(), &MediaOpener::failed);
+    media.body = pngBytes();
+    runTask(opener->openMediaAndWait(mediaUrl("chart.png")));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().first().toString(), "无法打开：chart.png");
+    runTask(opener->openMediaAndWait("https://cdn.example/x.png"));
+    EXPECT_EQ(failed.last().first().toString(), "无法打开：https://cdn.example/x.png");
+}
+
+} // namespace
