@@ -159,9 +159,10 @@ Page {
                         if (stickToEnd)
                             positionViewAtEnd()
                     }
+                    // Once per turn of the event loop however many sizes changed in it.
                     onCountChanged: Qt.callLater(keepEnd)
-                    onContentHeightChanged: keepEnd()
-                    onHeightChanged: keepEnd()
+                    onContentHeightChanged: Qt.callLater(keepEnd)
+                    onHeightChanged: Qt.callLater(keepEnd)
                     onMovementEnded: stickToEnd = atYEnd
                     onContentYChanged: if (moving && !atYEnd) stickToEnd = false
                     Connections {
