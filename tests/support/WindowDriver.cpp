@@ -40,3 +40,13 @@ bool WindowDriver::click(QQuickItem* item) const {
     QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     return true;
 }
+
+bool WindowDriver::typeInto(QQuickItem* field, const QString& text) const {
+    if (!click(field))
+        return false;
+    QMetaObject::invokeMethod(field, "selectAll");
+    QTest::keyClick(_window, Qt::Key_Backspace);
+    for (const QChar c : text)
+        QTest::keyClick(_window, c.toLatin1());
+    return field->property("text").toString() == text;
+}

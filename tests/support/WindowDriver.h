@@ -22,6 +22,10 @@ public:
     // A left click in the middle of the item, as the window sees it; false when the item is not on screen.
     bool click(QQuickItem* item) const;
 
+    // Replaces a text field's text by clicking it and typing, as a user does (ASCII text); true when the
+    // field then holds exactly that text.
+    bool typeInto(QQuickItem* field, const QString& text) const;
+
 private:
     QPointer<QQuickWindow> _window;
 };

@@ -254,10 +254,18 @@ TEST_F(ServerEditControllerTest, AnUnpairedDeviceIsSentToPairingAndTheAttemptRep
     EXPECT_EQ(router->extraAt(router->depth() - 1).toString(), "req-42");
     EXPECT_EQ(form->outcome(), ServerEditController::Failed);
 
-    // Back without an answer: the attempt ends, nothing saved.
+    // The attempt is still running while the pairing page is up: "连接" does nothing then.
     const int handshakes = int(fake.requests("connect").size());
+    EXPECT_TRUE(form->running());
+    form->connectAndSave();
+    QTest::qWait(50);
+    EXPECT_EQ(fake.requests("connect").size(), handshakes);
+    EXPECT_EQ(router->depth(), 2);
+
+    // Back without an answer: the attempt ends, nothing saved.
     ASSERT_TRUE(router->pop());
     QTest::qWait(50);
+    EXPECT_FALSE(form->running());
     EXPECT_EQ(fake.requests("connect").size(), handshakes);
     EXPECT_EQ(servers->count(), 0);
 

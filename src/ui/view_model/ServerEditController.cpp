@@ -164,8 +164,19 @@ void ServerEditController::_setOutcome(Outcome outcome, const QString& errorText
 }
 
 QCoro::Task<void> ServerEditController::connectAndSaveAsync() {
-    if (_outcome == Connecting || !_viewModel || !_connViewModel || !_router)
+    if (_running || !_viewModel || !_connViewModel || !_router)
         co_return;
+    _running = true;
+    emit changed();
+    QPointer<ServerEditController> self(this);
+    co_await _connectAndSave();
+    if (!self)
+        co_return;
+    _running = false;
+    emit changed();
+}
+
+QCoro::Task<void> ServerEditController::_connectAndSave() {
     QPointer<ServerEditController> self(this);
     while (true) {
         if (!validate())

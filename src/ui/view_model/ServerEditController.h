@@ -40,6 +40,8 @@ class ServerEditController : public QObject {
     Q_PROPERTY(QString portError READ portError NOTIFY changed)
     Q_PROPERTY(QString secretError READ secretError NOTIFY changed)
 
+    // True from "连接" until the attempt ends, pairing and saving included.
+    Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(Outcome outcome READ outcome NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
@@ -78,6 +80,7 @@ public:
     QString hostError() const { return _hostError; }
     QString portError() const { return _portError; }
     QString secretError() const { return _secretError; }
+    bool running() const { return _running; }
     Outcome outcome() const { return _outcome; }
     QString errorText() const { return _errorText; }
 
@@ -95,6 +98,7 @@ signals:
     void collaboratorsChanged();
 
 private:
+    QCoro::Task<void> _connectAndSave();
     QCoro::Task<void> _saveConfig(ServerConfig record);
     void _setOutcome(Outcome outcome, const QString& errorText = {});
     void _edit(QString& field, const QString& value, QString* error = nullptr);
@@ -112,6 +116,7 @@ private:
     QString _authMode;
     bool _tokenHidden = true;
     QString _nameError, _hostError, _portError, _secretError;
+    bool _running = false;
     Outcome _outcome = NoOutcome;
     QString _errorText;
 };

@@ -6,7 +6,6 @@ Notices::Notices(QObject* parent) : QObject(parent) {
     connect(&_life, &QTimer::timeout, this, &Notices::_expire);
 
     _toastLife.setSingleShot(true);
-    _toastLife.setInterval(kDefaultToastLifeMs);
     connect(&_toastLife, &QTimer::timeout, this, [this] {
         _toastShown = false;
         emit toastChanged();
@@ -21,9 +20,9 @@ void Notices::setLifeMs(int ms) {
 }
 
 void Notices::setToastLifeMs(int ms) {
-    if (ms == _toastLife.interval())
+    if (ms == _toastLifeMs)
         return;
-    _toastLife.setInterval(ms);
+    _toastLifeMs = ms;
     emit toastLifeMsChanged();
 }
 
@@ -48,10 +47,10 @@ void Notices::dismiss(int serial) {
     _expire();
 }
 
-void Notices::showToast(const QString& text) {
+void Notices::showToast(const QString& text, int lifeMs) {
     _toastShown = true;
     _toastText = text;
-    _toastLife.start();
+    _toastLife.start(lifeMs > 0 ? lifeMs : _toastLifeMs);
     emit toastChanged();
 }
 

@@ -40,7 +40,7 @@ public:
 
     bool toastShown() const { return _toastShown; }
     QString toastText() const { return _toastText; }
-    int toastLifeMs() const { return _toastLife.interval(); }
+    int toastLifeMs() const { return _toastLifeMs; }
     void setToastLifeMs(int ms);
 
     bool progressShown() const { return _progressShown; }
@@ -56,7 +56,8 @@ public:
     // newer notice arrived leaves the newer one alone.
     Q_INVOKABLE void dismiss(int serial);
 
-    Q_INVOKABLE void showToast(const QString& text);
+    // lifeMs 0 gives the toast the usual life (toastLifeMs).
+    Q_INVOKABLE void showToast(const QString& text, int lifeMs = 0);
 
     // A modal indicator over the whole window until hideProgress; text may be empty.
     Q_INVOKABLE void showProgress(const QString& text = {});
@@ -82,6 +83,7 @@ private:
     bool _toastShown = false;
     QString _toastText;
     QTimer _toastLife;
+    int _toastLifeMs = kDefaultToastLifeMs;
 
     bool _progressShown = false;
     QString _progressText;

@@ -1,0 +1,303 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// Adds a gateway or edits a saved one. "连接" checks the form, tries a real handshake, hands over to device
+// pairing when the gateway asks for it, and only then saves, selects and connects.
+Page {
+    id: page
+    required property int routeIndex
+    objectName: "page:/server_edit"
+
+    readonly property bool busy: form.running
+
+    ServerEditController {
+        id: form
+        viewModel: ServerViewModel
+        connViewModel: ConnViewModel
+        router: Router
+        notices: Notices
+        Component.onCompleted: load(Router.extraAt(page.routeIndex))
+    }
+
+    background: Rectangle { color: Theme.background }
+    header: BackTitleBar { title: "配置网关" }
+
+    component SectionTitle: Label {
+        Layout.topMargin: 12
+        font.pixelSize: Theme.fontBody + 1
+        font.weight: Font.DemiBold
+        color: Theme.primary
+    }
+
+    // A labelled text field with its check message below.
+    component FormField: ColumnLayout {
+        id: formField
+        property alias label: caption.text
+        property alias placeholder: input.placeholderText
+        property alias text: input.text
+        property alias echoMode: input.echoMode
+        property alias inputMethodHints: input.inputMethodHints
+        property alias input: input
+        property string error
+        property alias trailing: trailingSlot.data
+        property bool editable: true
+        signal edited(string text)
+
+        Layout.fillWidth: true
+        spacing: 4
+        Label {
+            id: caption
+            color: formField.error ? Theme.error : Theme.textOnSurfaceVariant
+            font.pixelSize: Theme.fontSmall + 1
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            TextField {
+                id: input
+                objectName: formField.objectName + "Input"
+                Layout.fillWidth: true
+                enabled: formField.editable
+                Accessible.name: caption.text
+                onTextEdited: formField.edited(text)
+            }
+            Item {
+                id: trailingSlot
+                Layout.preferredWidth: childrenRect.width
+                Layout.preferredHeight: childrenRect.height
+                visible: children.length > 0
+            }
+        }
+        Label {
+            objectName: formField.objectName + "Error"
+            visible: formField.error.length > 0
+            text: formField.error
+            color: Theme.error
+            font.pixelSize: Theme.fontSmall
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: (parent.width - width) / 2
+            y: 8
+            width: Math.min(parent.width - 32, 560)
+            spacing: 10
+
+            SectionTitle { text: "基本信息" }
+            FormField {
+                objectName: "nameField"
+                label: "网关名称"
+                placeholder: "给网关起个名字"
+                text: form.name
+                error: form.nameError
+                editable: !page.busy
+                onEdited: (text) => form.name = text
+            }
+            FormField {
+                objectName: "hostField"
+                label: "网关地址"
+                placeholder: "例如: 192.168.1.100 或 gateway.example.com"
+                text: form.host
+                error: form.hostError
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                editable: !page.busy
+                onEdited: (text) => form.host = text
+            }
+            FormField {
+                objectName: "portField"
+                label: "端口"
+                placeholder: "18789"
+                text: form.port
+                error: form.portError
+                inputMethodHints: Qt.ImhDigitsOnly
+                editable: !page.busy
+                onEdited: (text) => form.port = text
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        text: "加密连接 (TLS)"
+                        color: Theme.textOnSurface
+                    }
+                    Label {
+                        text: "云端网关建议开启"
+                        color: Theme.outline
+                        font.pixelSize: Theme.fontSmall
+                    }
+                }
+                Switch {
+                    objectName: "tlsSwitch"
+                    checked: form.useTLS
+                    enabled: !page.busy
+                    Accessible.name: "加密连接 (TLS)"
+                    onToggled: form.useTLS = checked
+                }
+            }
+
+            SectionTitle { text: "认证方式" }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Repeater {
+                    model: [
+                        { "label": "密码认证", "value": "password", "name": "passwordModeButton" },
+                        { "label": "Token认证", "value": "token", "name": "tokenModeButton" }
+                    ]
+                    delegate: Button {
+                        id: modeButton
+                        required property var modelData
+                        required property int index
+                        objectName: modelData.name
+                        Layout.fillWidth: true
+                        text: modelData.label
+                        font.capitalization: Font.MixedCase
+                        checkable: true
+                        checked: form.authMode === modelData.value
+                        enabled: !page.busy
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: text
+                        Accessible.onPressAction: form.authMode = modelData.value
+                        onClicked: form.authMode = modelData.value
+                        background: Rectangle {
+                            implicitHeight: 40
+                            radius: 8
+                            color: modeButton.checked ? Theme.secondaryContainer : "transparent"
+                            border.width: 1
+                            border.color: Theme.outline
+                        }
+                    }
+                }
+            }
+
+            FormField {
+                objectName: "passwordField"
+                visible: form.authMode === "password"
+                label: "密码"
+                placeholder: "输入网关密码"
+                text: form.password
+                error: form.secretError
+                echoMode: TextInput.Password
+                editable: !page.busy
+                onEdited: (text) => form.password = text
+            }
+            FormField {
+                objectName: "tokenField"
+                visible: form.authMode === "token"
+                label: "访问令牌"
+                placeholder: "从openclaw.json获取"
+                text: form.token
+                error: form.secretError
+                echoMode: form.tokenHidden ? TextInput.Password : TextInput.Normal
+                editable: !page.busy
+                onEdited: (text) => form.token = text
+                trailing: ToolButton {
+                    objectName: "tokenEyeButton"
+                    ToolTip.text: form.tokenHidden ? "显示令牌" : "隐藏令牌"
+                    ToolTip.visible: hovered
+                    Accessible.role: Accessible.Button
+                    Accessible.name: ToolTip.text
+                    Accessible.onPressAction: form.tokenHidden = !form.tokenHidden
+                    onClicked: form.tokenHidden = !form.tokenHidden
+                    contentItem: Item {
+                        PathIcon {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            svgPath: form.tokenHidden ? Icons.eye : Icons.eyeOff
+                            stroked: true
+                            color: Theme.textOnSurfaceVariant
+                        }
+                    }
+                }
+            }
+            Label {
+                objectName: "authHelp"
+                text: form.authMode === "password" ? "使用密码连接到网关" : "使用长效 Token 连接到网关"
+                color: Theme.outline
+                font.pixelSize: Theme.fontSmall
+            }
+
+            // The outcome of the last attempt.
+            BusyIndicator {
+                objectName: "outcomeConnecting"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                visible: form.outcome === ServerEditController.Connecting
+                running: visible
+            }
+            Rectangle {
+                id: banner
+                objectName: "outcomeBanner"
+                readonly property bool ok: form.outcome === ServerEditController.Connected
+                readonly property color tone: ok ? "#00B42A" : "#F54A45"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                visible: ok || form.outcome === ServerEditController.Failed
+                implicitHeight: outcome.implicitHeight + 24
+                radius: 10
+                color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
+                border.width: 1
+                border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.4)
+                ColumnLayout {
+                    id: outcome
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 4
+                    RowLayout {
+                        spacing: 8
+                        PathIcon {
+                            Layout.preferredWidth: 18
+                            Layout.preferredHeight: 18
+                            svgPath: banner.ok ? Icons.check : Icons.errorOutline
+                            stroked: true
+                            color: banner.tone
+                        }
+                        Label {
+                            objectName: "outcomeTitle"
+                            text: banner.ok ? "连接成功" : "连接失败"
+                            color: banner.tone
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                    Label {
+                        objectName: "outcomeErrorText"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 26
+                        visible: !banner.ok && text.length > 0
+                        text: form.errorText
+                        wrapMode: Text.Wrap
+                        color: Theme.textOnSurfaceVariant
+                        font.pixelSize: Theme.fontSmall + 1
+                    }
+                }
+            }
+
+            PillButton {
+                objectName: "connectButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                text: "连接"
+                enabled: !page.busy
+                Accessible.onPressAction: form.connectAndSave()
+                onClicked: form.connectAndSave()
+            }
+        }
+    }
+}
