@@ -11,12 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -27,6 +30,25 @@ void runFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Under Xvfb the frames are drawn by Mesa's software rasteriser: its code (LLVM, the DRI driver) is resident
+// in this process though no GPU driver would bring it. Counted apart so the figure for our own part is clear.
+double softwareRendererFileRssKb() {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return 0;
+    double kb = 0;
+    bool counted = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        // A mapping's header starts "address-address "; its fields ("Rss:", …) follow it.
+        const qsizetype dash = line.indexOf('-');
+        if (dash > 0 && dash < line.indexOf(' ') && std::isxdigit(static_cast<unsigned char>(line.front())))
+            counted = line.contains("libLLVM") || line.contains("_dri.so");
+        else if (counted && line.startsWith("Rss:"))
+            kb += line.mid(4).trimmed().split(' ').value(0).toDouble();
+    }
+    return kb;
 }
 
 ChatMessage historyMessage(int i) {
@@ -67,40 +89,60 @@ void runChat(benchmark::State& state, bool streaming) {
     if (!streaming)
         window->findChild<ChatScreenState*>()->_addTypingIndicator();
     std::atomic<int> frames = 0;
+    QElapsedTimer sinceFrame;
+    qint64 worstFrameMs = 0;
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            ++frames;
+            if (sinceFrame.isValid())
+                worstFrameMs = std::max(worstFrameMs, sinceFrame.restart());
+            else
+                sinceFrame.start();
+        },
+        Qt::DirectConnection);
     const QString words = QStringLiteral("流式 回复 的 一段 文字，带 **加粗** 和 `代码`。 ");
     QString reply;
     int deltas = 0;
+    QElapsedTimer streamClock;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(5); // 200 per second
+    tick.setInterval(5);
+    // 200 deltas per second on average: a busy turn of the event loop delivers the ones that came due
+    // meanwhile, as a socket read would.
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        reply += words.mid(deltas % words.size(), 3);
-        if (deltas % 40 == 39)
-            reply += QStringLiteral("\n\n");
-        ++deltas;
-        emit repo.messageEvent(ChatMessage{.id = QStringLiteral("streaming"),
-                                           .role = QStringLiteral("assistant"),
-                                           .content = {ChatMessageContent{.text = reply}}});
+        while (deltas < streamClock.elapsed() / 5) {
+            reply += words.mid(deltas % words.size(), 3);
+            if (deltas % 40 == 39)
+                reply += QStringLiteral("\n\n");
+            ++deltas;
+            emit repo.messageEvent(ChatMessage{.id = QStringLiteral("streaming"),
+                                               .role = QStringLiteral("assistant"),
+                                               .content = {ChatMessageContent{.text = reply}}});
+        }
     });
 
     for (auto _ : state) {
         frames = 0;
         deltas = 0;
+        worstFrameMs = 0;
+        sinceFrame.invalidate();
         QElapsedTimer clock;
         clock.start();
+        streamClock.start();
         if (streaming)
             tick.start();
         runFor(10000);
         tick.stop();
         const double seconds = clock.elapsed() / 1000.0;
         state.counters["fps"] = frames / seconds;
+        state.counters["worst_frame_ms"] = double(worstFrameMs);
         state.counters["deltas_per_s"] = deltas / seconds;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
+    state.counters["software_gl_rss_MB"] = softwareRendererFileRssKb() / 1024.0;
 }
 
 void BM_TypingIndicatorOverLongHistory(benchmark::State& state) {

@@ -12,11 +12,14 @@ namespace {
 
 class ChatScreenTest : public GatewayShellTest {
 protected:
+    // The bubble's markdown as shown: the settled blocks, if any, above the open one.
     QString bubbleText(const QString& messageId) {
         QQuickItem* bubble = driver->waitFor("message:" + messageId);
         if (!bubble)
             return QStringLiteral("<no bubble>");
-        return driver->find("bubbleText", bubble)->property("text").toString();
+        const QString settled = driver->find("bubbleSettledText", bubble)->property("text").toString();
+        const QString open = driver->find("bubbleText", bubble)->property("text").toString();
+        return settled + open;
     }
     QQuickItem* input() { return driver->find("composerInput"); }
     bool shown(const QString& objectName) {

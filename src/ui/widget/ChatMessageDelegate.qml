@@ -14,6 +14,8 @@ Item {
     required property string authorId
     required property string kind
     required property string messageText
+    required property string settledMarkdown
+    required property string openMarkdown
     required property string mediaSource
     required property string fileName
 
@@ -89,26 +91,34 @@ Item {
         id: textBubble
         Rectangle {
             objectName: "textBubble"
-            implicitWidth: Math.min(message.maxBubbleWidth, body.implicitWidth + 28)
-            implicitHeight: body.implicitHeight + 20
+            implicitWidth: Math.min(message.maxBubbleWidth, blocks.implicitWidth + 28)
+            implicitHeight: blocks.implicitHeight + 20
             radius: 16
             color: message.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
 
-            Label {
-                id: body
-                objectName: "bubbleText"
+            // Two documents: the settled blocks change only when a block closes, so while a reply streams
+            // only the open block is parsed and laid out again.
+            Column {
+                id: blocks
                 x: 14
                 y: 10
-                width: Math.min(message.maxBubbleWidth - 28, implicitWidth)
-                text: message.messageText
-                textFormat: Text.MarkdownText
-                wrapMode: Text.Wrap
-                color: message.mine ? Theme.textOnPrimaryContainer : Theme.textOnSurface
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.fontBody + 1
-                lineHeight: 1.15
-                onLinkActivated: (link) => message.openLinkRequested(link)
-                HoverHandler { cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor }
+                spacing: settled.visible ? Theme.fontBody : 0
+                MarkdownLabel {
+                    id: settled
+                    objectName: "bubbleSettledText"
+                    visible: text !== ""
+                    text: message.settledMarkdown
+                    mine: message.mine
+                    maxWidth: message.maxBubbleWidth - 28
+                    onLinkActivated: (link) => message.openLinkRequested(link)
+                }
+                MarkdownLabel {
+                    objectName: "bubbleText"
+                    text: message.openMarkdown
+                    mine: message.mine
+                    maxWidth: message.maxBubbleWidth - 28
+                    onLinkActivated: (link) => message.openLinkRequested(link)
+                }
             }
             TapHandler {
                 onLongPressed: message.pressAt(parent, point.position.x, point.position.y)

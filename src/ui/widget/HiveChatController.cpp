@@ -1,5 +1,7 @@
 #include "ui/widget/HiveChatController.h"
 
+#include "util/MarkdownSplit.h"
+
 #include <QDateTime>
 #include <utility>
 
@@ -34,6 +36,10 @@ QVariant HiveChatController::data(const QModelIndex& index, int role) const {
         return m.status;
     case MetadataRole:
         return m.metadata;
+    case SettledMarkdownRole:
+        return m.text.left(MarkdownSplit::settledLength(m.text));
+    case OpenMarkdownRole:
+        return m.text.mid(MarkdownSplit::settledLength(m.text));
     default:
         return {};
     }
@@ -44,7 +50,8 @@ QHash<int, QByteArray> HiveChatController::roleNames() const {
     return {{MessageIdRole, "messageId"},     {AuthorIdRole, "authorId"},       {KindRole, "kind"},
             {MessageTextRole, "messageText"}, {MediaSourceRole, "mediaSource"}, {FileNameRole, "fileName"},
             {MimeTypeRole, "mimeType"},       {CreatedAtRole, "createdAt"},     {StatusRole, "status"},
-            {MetadataRole, "metadata"}};
+            {MetadataRole, "metadata"},       {SettledMarkdownRole, "settledMarkdown"},
+            {OpenMarkdownRole, "openMarkdown"}};
 }
 
 bool HiveChatController::insertMessage(const ChatDisplayMessage& message) {
