@@ -1,7 +1,9 @@
 #include "platform/WebEngineStartup.h"
 
 #include <QByteArray>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -15,10 +17,20 @@ bool runsAsRoot() {
     return false;
 #endif
 }
+
+// The graphics interfaces a web view can draw into; any other choice falls back to OpenGL.
+bool webViewCanDrawWith(QSGRendererInterface::GraphicsApi api) {
+    return api == QSGRendererInterface::OpenGL || api == QSGRendererInterface::Vulkan ||
+           api == QSGRendererInterface::Metal || api == QSGRendererInterface::Direct3D11;
+}
 } // namespace
 
 void WebEngineStartup::initialize() {
     if (runsAsRoot() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
-    QtWebEngineQuick::initialize();
+    // What the web engine would do on its own if it were linked in from the start, so that loading it later
+    // from the QML import works the same.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!webViewCanDrawWith(QQuickWindow::graphicsApi()))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
