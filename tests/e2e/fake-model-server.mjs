@@ -1,5 +1,7 @@
 // An OpenAI-compatible model server for the end-to-end gateway: every chat completion answers with one fixed
-// reply, streamed in a few pieces when asked to stream, and speech requests get a short silent WAV. It listens
+// reply, streamed in a few pieces when asked to stream, and speech requests get a short silent WAV. A user
+// message asking "请写长文" gets a long markdown reply instead, streamed slowly in many pieces, so a client can
+// be watched while a reply grows. It listens
 // on 127.0.0.1 only, on the given port or a free one, and writes the port it got to --port-file once listening.
 // Each request is appended to --log as one JSON line (path, model, stream flag; never headers).
 //
@@ -48,23 +50,56 @@ function silentWav(samples = 4000, rate = 16000) {
   return wav;
 }
 
-// Three pieces cut on code points, so a client sees several deltas and no split character.
-function replyPieces() {
-  const chars = [...opts.reply];
-  const size = Math.max(1, Math.ceil(chars.length / 3));
+const LONG_REPLY_TRIGGER = "请写长文";
+const LONG_REPLY = [
+  "# 流式回复示例",
+  "",
+  "这是一段**较长的回复**，用来观察客户端如何一段一段地显示正在生成的文字。",
+  "",
+  "## 要点",
+  "",
+  "- 第一点：每个片段到达后，气泡随之变长；",
+  "- 第二点：已经写完的段落不再重新排版；",
+  "- 第三点：链接可以点开，例如 [OpenClaw 文档](https://docs.openclaw.ai)。",
+  "",
+  "```python",
+  "def greet(name):",
+  "    return f\"你好，{name}\"",
+  "```",
+  "",
+  "最后一段：回复到这里就结束了，谢谢阅读。",
+].join("\n");
+
+// The user's newest words: the gateway may add context of its own as a later user message.
+function wantsLongReply(request) {
+  const said = (m) => JSON.stringify(m.content ?? "");
+  const last = [...(request.messages ?? [])]
+    .reverse()
+    .find((m) => m.role === "user" && !said(m).includes("OPENCLAW_INTERNAL_CONTEXT"));
+  return last !== undefined && said(last).includes(LONG_REPLY_TRIGGER);
+}
+
+// Pieces cut on code points, so a client sees several deltas and no split character.
+function replyPieces(text, count) {
+  const chars = [...text];
+  const size = Math.max(1, Math.ceil(chars.length / count));
   const pieces = [];
   for (let i = 0; i < chars.length; i += size) pieces.push(chars.slice(i, i + size).join(""));
   return pieces;
 }
 
-function completion(res, request) {
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function completion(res, request) {
   const id = `chatcmpl-${crypto.randomUUID()}`;
   const created = Math.floor(Date.now() / 1000);
   const model = request.model ?? opts.model;
-  const replyTokens = [...opts.reply].length;
+  const long = wantsLongReply(request);
+  const reply = long ? LONG_REPLY : opts.reply;
+  const replyTokens = [...reply].length;
   const usage = { prompt_tokens: 10, completion_tokens: replyTokens, total_tokens: 10 + replyTokens };
   if (!request.stream) {
-    const message = { role: "assistant", content: opts.reply };
+    const message = { role: "assistant", content: reply };
     sendJson(res, 200, {
       id, object: "chat.completion", created, model, usage,
       choices: [{ index: 0, message, finish_reason: "stop" }],
@@ -77,7 +112,10 @@ function completion(res, request) {
     res.write(`data: ${JSON.stringify(event)}\n\n`);
   };
   chunk([{ index: 0, delta: { role: "assistant", content: "" }, finish_reason: null }]);
-  for (const piece of replyPieces()) chunk([{ index: 0, delta: { content: piece }, finish_reason: null }]);
+  for (const piece of replyPieces(reply, long ? 80 : 3)) {
+    chunk([{ index: 0, delta: { content: piece }, finish_reason: null }]);
+    if (long) await sleep(50);
+  }
   chunk([{ index: 0, delta: {}, finish_reason: "stop" }]);
   if (request.stream_options?.include_usage) chunk([], { usage });
   res.end("data: [DONE]\n\n");

@@ -133,6 +133,9 @@ write_config() {
         "api": "openai-completions",
         "models": [{ "id": "fake-model", "name": "Fake Model", "reasoning": false, "input": ["text"],
                      "cost": { "input": 0, "output": 0, "cacheRead": 0, "cacheWrite": 0 },
+                     "contextWindow": 128000, "maxTokens": 4096 },
+                   { "id": "fake-thinker", "name": "Fake Thinker", "reasoning": true, "input": ["text"],
+                     "cost": { "input": 0, "output": 0, "cacheRead": 0, "cacheWrite": 0 },
                      "contextWindow": 128000, "maxTokens": 4096 }]
       }
     }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTimer>
 
@@ -75,4 +77,21 @@ bool E2eGateway::runHarness(const QStringList& arguments, int timeoutMs) {
     loop.exec();
     return harness.state() == QProcess::NotRunning && harness.exitStatus() == QProcess::NormalExit &&
            harness.exitCode() == 0;
+}
+
+QStringList E2eGateway::modelsAsked() const {
+    QFile log(QDir(_dir).filePath(QStringLiteral("logs/model-requests.jsonl")));
+    QStringList models;
+    if (!log.open(QIODevice::ReadOnly))
+        return models;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/chat/completions")))
+            models << entry.value(QStringLiteral("model")).toString();
+    }
+    return models;
+}
+
+QString E2eGateway::screenshotDir() const {
+    return QDir(_dir).filePath(QStringLiteral("screenshots"));
 }

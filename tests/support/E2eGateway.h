@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The real OpenClaw gateway that tests/e2e/gateway-harness.sh runs on loopback for the end-to-end tests.
@@ -23,6 +24,10 @@ public:
     QString modelReply() const { return value("KELVARDESK_E2E_REPLY"); } // what the fake model always answers
     // The gateway as a user would save it: token mode, with the harness's token.
     ServerConfig server() const;
+    // The model named by each chat completion the fake model server has answered, oldest first.
+    QStringList modelsAsked() const;
+    // Where pictures of a run may be left for a person to look at: screenshots/ in the run folder.
+    QString screenshotDir() const;
 
     // Both run the harness while the event loop goes on, so that sessions see the gateway go and come back.
     // Approves a pending device pairing request, as the gateway's owner would from its command line.

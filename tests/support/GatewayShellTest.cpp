@@ -4,14 +4,11 @@
 #include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "ui/view_model/ChatScreenState.h"
-#include "ui/view_model/IndexController.h"
-#include "ui/widget/Notices.h"
 
 #include <QTest>
 
 void GatewayShellTest::SetUp() {
-    AppWindowTest::SetUp();
+    ShellWindowTest::SetUp();
     if (HasFatalFailure())
         return;
     gateway.methods["chat.history"] = [this](const Json& r) {
@@ -52,54 +49,4 @@ void GatewayShellTest::SetUp() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 10000));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return repo().sessions().size() == qsizetype(sessions.size()); }, 5000));
-}
-
-GatewayRepository& GatewayShellTest::repo() {
-    return app.providers().gatewayRepository();
-}
-Notices& GatewayShellTest::notices() {
-    return app.providers().notices();
-}
-QQuickItem* GatewayShellTest::chatPage() {
-    return driver->find("page:/index");
-}
-ChatScreenState& GatewayShellTest::chatState() {
-    return *chatPage()->findChild<ChatScreenState*>();
-}
-
-QQuickItem* GatewayShellTest::sidebarPanel() {
-    if (!app.providers().indexController().sideBarVisible())
-        clickOn("sidebarToggle");
-    return driver->waitFor("sidebarPanel");
-}
-
-void GatewayShellTest::clickOn(const QString& objectName, QQuickItem* within) {
-    QQuickItem* item = driver->waitFor(objectName, within);
-    ASSERT_NE(item, nullptr) << objectName.toStdString();
-    ASSERT_TRUE(driver->click(item)) << objectName.toStdString();
-}
-
-void GatewayShellTest::type(const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, window(), c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown,
-                            QString(c), Qt::NoModifier);
-}
-
-void GatewayShellTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    QTest::keyClick(window(), key, modifiers);
-}
-
-QStringList GatewayShellTest::shownMessages() {
-    chatState().flushPending();
-    QStringList out;
-    for (const ChatDisplayMessage& m : chatState().messages()->messages()) {
-        if (m.kind == ChatDisplayMessage::Kind::Custom)
-            out << QStringLiteral("typing");
-        else if (m.kind == ChatDisplayMessage::Kind::Text)
-            out << m.authorId + ": " + m.text;
-        else
-            out << m.authorId + ": [" + kindName(m.kind) + "] " +
-                       (m.fileName.isEmpty() ? m.source : m.fileName);
-    }
-    return out;
 }

@@ -22,39 +22,10 @@ protected:
         ASSERT_NE(panel, nullptr);
     }
 
-    QQuickItem* row(const QString& key) { return driver->waitFor("sessionRow:" + key, panel); }
-
-    // A pop-up of this sidebar (the drawer's sidebar has its own), once it has opened.
-    QObject* popup(const QString& name) {
-        QObject* found = panel->findChild<QObject*>(name);
-        const bool open = found && QTest::qWaitFor([&] { return found->property("opened").toBool(); });
-        return open ? found : nullptr;
-    }
-    // An item inside a pop-up: in its content or its buttons.
-    QQuickItem* partOf(QObject* popup, const QString& name) {
-        for (const char* area : {"contentItem", "footer"})
-            if (auto* item = popup->property(area).value<QQuickItem*>())
-                if (QQuickItem* found = driver->find(name, item))
-                    return found;
-        return nullptr;
-    }
-    void clickIn(QObject* popup, const QString& name) {
-        ASSERT_NE(popup, nullptr) << name.toStdString();
-        QQuickItem* item = partOf(popup, name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        ASSERT_TRUE(driver->click(item)) << name.toStdString();
-    }
-    void openMenuOf(const QString& key, const QString& entry) {
-        QQuickItem* item = row(key);
-        ASSERT_NE(item, nullptr) << key.toStdString();
-        const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
-        QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier, centre.toPoint());
-        clickIn(popup("sessionMenu"), entry);
-    }
-    bool closed(const QString& name) {
-        return QTest::qWaitFor(
-            [&] { return !panel->findChild<QObject*>(name)->property("visible").toBool(); });
-    }
+    QQuickItem* row(const QString& key) { return sessionRow(panel, key); }
+    QObject* popup(const QString& name) { return ShellWindowTest::popup(panel, name); }
+    void openMenuOf(const QString& key, const QString& entry) { openSessionMenu(panel, key, entry); }
+    bool closed(const QString& name) { return popupClosed(panel, name); }
     QStringList rowNames() {
         QStringList out;
         for (const GatewaySessionEntry& e : repo().sessions())
@@ -171,6 +142,33 @@ TEST_F(SidebarTest, DeletingTheOpenSessionOpensTheFirstRemainingOne) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices().shown(); }));
     EXPECT_EQ(notices().text(), "删除会话失败：gone already");
     EXPECT_EQ(repo().sessionKey(), QString("agent:main:work"));
+}
+
+// A gateway lists a session only once something was said in it.
+TEST_F(SidebarTest, TheOpenSessionJoinsTheListWhenItsFirstRunEnds) {
+    const Json listed = sessions;
+    sessions = Json::array();
+    runTask(repo().listSessions());
+    ASSERT_TRUE(repo().sessions().isEmpty());
+    sessions = listed;
+    const auto lists = [&] { return gateway.requests("sessions.list").size(); };
+
+    // Runs a chat turn; answers how many session lists its end asked for.
+    const auto listsAfterARun = [&] {
+        clickOn("composerInput");
+        type("hi");
+        press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !repo().runId().isEmpty(); }));
+        const qsizetype before = lists();
+        gateway.sendEvent("chat", {{"runId", toStd(repo().runId())}, {"state", "error"}});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repo().runId().isEmpty(); }));
+        QTest::qWait(50);
+        return lists() - before;
+    };
+    EXPECT_EQ(listsAfterARun(), 1);
+    EXPECT_NE(row("agent:main:main"), nullptr);
+    // Once listed, later runs ask for nothing more.
+    EXPECT_EQ(listsAfterARun(), 0);
 }
 
 TEST_F(SidebarTest, NavigationHighlightsTheEntryAndGoesToItsPage) {

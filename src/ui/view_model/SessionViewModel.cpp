@@ -2,11 +2,37 @@
 
 #include "data/repository/GatewayRepository.h"
 
+#include <QLoggingCategory>
+#include <QPointer>
 #include <QVariantMap>
+
+Q_LOGGING_CATEGORY(lcSessions, "SessionViewModel")
 
 SessionViewModel::SessionViewModel(GatewayRepository& gateway, QObject* parent)
     : QObject(parent), _gateway(gateway) {
     connect(&_gateway, &GatewayRepository::changed, this, &SessionViewModel::changed);
+    connect(&_gateway, &GatewayRepository::changed, this, &SessionViewModel::_listNewSessionAfterItsRun);
+}
+
+// A gateway lists a session only once something was said in it: the open session, new or never used, joins
+// the sidebar when its first run ends.
+void SessionViewModel::_listNewSessionAfterItsRun() {
+    const bool runEnded = !_lastRunId.isEmpty() && _gateway.runId().isEmpty();
+    _lastRunId = _gateway.runId();
+    const std::optional<QString> key = _gateway.sessionKey();
+    if (!runEnded || !key)
+        return;
+    for (const GatewaySessionEntry& e : _gateway.sessions())
+        if (e.key == *key)
+            return;
+    [](QPointer<SessionViewModel> self) -> QCoro::Task<void> {
+        try {
+            if (self)
+                co_await self->listSessions();
+        } catch (const std::exception& e) {
+            qCDebug(lcSessions) << "listing the sessions after a run failed:" << e.what();
+        }
+    }(this);
 }
 
 QList<GatewaySessionEntry> SessionViewModel::sessions() const {

@@ -36,5 +36,8 @@ signals:
     void changed();
 
 private:
+    void _listNewSessionAfterItsRun();
+
     GatewayRepository& _gateway;
+    QString _lastRunId;
 };

@@ -1,0 +1,96 @@
+#include "support/ShellWindowTest.h"
+
+#include "app/Providers.h"
+#include "data/repository/GatewayRepository.h"
+#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/IndexController.h"
+#include "ui/widget/Notices.h"
+
+#include <QTest>
+
+GatewayRepository& ShellWindowTest::repo() {
+    return app.providers().gatewayRepository();
+}
+Notices& ShellWindowTest::notices() {
+    return app.providers().notices();
+}
+QQuickItem* ShellWindowTest::chatPage() {
+    return driver->find("page:/index");
+}
+ChatScreenState& ShellWindowTest::chatState() {
+    return *chatPage()->findChild<ChatScreenState*>();
+}
+
+QQuickItem* ShellWindowTest::sidebarPanel() {
+    if (!app.providers().indexController().sideBarVisible())
+        clickOn("sidebarToggle");
+    return driver->waitFor("sidebarPanel");
+}
+
+QQuickItem* ShellWindowTest::sessionRow(QQuickItem* panel, const QString& key) {
+    return driver->waitFor("sessionRow:" + key, panel);
+}
+
+void ShellWindowTest::clickOn(const QString& objectName, QQuickItem* within) {
+    QQuickItem* item = driver->waitFor(objectName, within);
+    ASSERT_NE(item, nullptr) << objectName.toStdString();
+    ASSERT_TRUE(driver->click(item)) << objectName.toStdString();
+}
+
+void ShellWindowTest::type(const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window(), c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+}
+
+void ShellWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window(), key, modifiers);
+}
+
+QStringList ShellWindowTest::shownMessages() {
+    chatState().flushPending();
+    QStringList out;
+    for (const ChatDisplayMessage& m : chatState().messages()->messages()) {
+        if (m.kind == ChatDisplayMessage::Kind::Custom)
+            out << QStringLiteral("typing");
+        else if (m.kind == ChatDisplayMessage::Kind::Text)
+            out << m.authorId + ": " + m.text;
+        else
+            out << m.authorId + ": [" + kindName(m.kind) + "] " +
+                       (m.fileName.isEmpty() ? m.source : m.fileName);
+    }
+    return out;
+}
+
+QObject* ShellWindowTest::popup(QQuickItem* owner, const QString& name) {
+    QObject* found = owner->findChild<QObject*>(name);
+    const bool open = found && QTest::qWaitFor([&] { return found->property("opened").toBool(); });
+    return open ? found : nullptr;
+}
+
+bool ShellWindowTest::popupClosed(QQuickItem* owner, const QString& name) {
+    return QTest::qWaitFor([&] { return !owner->findChild<QObject*>(name)->property("visible").toBool(); });
+}
+
+QQuickItem* ShellWindowTest::partOf(QObject* popup, const QString& name) {
+    for (const char* area : {"contentItem", "footer"})
+        if (auto* item = popup->property(area).value<QQuickItem*>())
+            if (QQuickItem* found = driver->find(name, item))
+                return found;
+    return nullptr;
+}
+
+void ShellWindowTest::clickIn(QObject* popup, const QString& name) {
+    ASSERT_NE(popup, nullptr) << name.toStdString();
+    QQuickItem* item = partOf(popup, name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    ASSERT_TRUE(driver->click(item)) << name.toStdString();
+}
+
+void ShellWindowTest::openSessionMenu(QQuickItem* panel, const QString& key, const QString& entry) {
+    QQuickItem* item = sessionRow(panel, key);
+    ASSERT_NE(item, nullptr) << key.toStdString();
+    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
+    QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier, centre.toPoint());
+    clickIn(popup(panel, "sessionMenu"), entry);
+}
