@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <benchmark/benchmark.h>
+#include <cctype>
 #include <sys/resource.h>
 
 namespace {

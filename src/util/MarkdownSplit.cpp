@@ -30,8 +30,8 @@ bool startsListItem(QStringView line) {
     qsizetype digits = 0;
     while (digits < line.size() && digits < 10 && line[digits].isDigit() && line[digits].unicode() < 128)
         ++digits;
-    return digits > 0 && digits <= 9 && digits < line.size() && (line[digits] == u'.' || line[digits] == u')') &&
-           endsMarker(line, digits + 1);
+    return digits > 0 && digits <= 9 && digits < line.size() &&
+           (line[digits] == u'.' || line[digits] == u')') && endsMarker(line, digits + 1);
 }
 
 // "[label]: destination", possibly indented by up to three spaces.
