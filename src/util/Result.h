@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/ExceptionText.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -21,24 +23,13 @@ public:
     std::exception_ptr error() const { return std::get<std::exception_ptr>(_state); }
 
     // The failure's message as screens show it.
-    QString errorText() const { return describeException(error()); }
+    QString errorText() const { return exceptionText(error(), QStringLiteral("Exception: unknown")); }
 
     // "Result<T>.ok(value)" / "Result<T>.error(error)", for logs.
     QString toString(const QString& typeName, const QString& valueText) const {
         if (isOk())
             return QStringLiteral("Result<%1>.ok(%2)").arg(typeName, valueText);
         return QStringLiteral("Result<%1>.error(%2)").arg(typeName, errorText());
-    }
-
-    static QString describeException(const std::exception_ptr& error) {
-        try {
-            if (error)
-                std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        } catch (...) {
-        }
-        return QStringLiteral("Exception: unknown");
     }
 
 private:

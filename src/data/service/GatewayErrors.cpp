@@ -1,12 +1,7 @@
 #include "data/service/GatewayErrors.h"
 
+#include "util/ExceptionText.h"
+
 QString gatewayErrorText(const std::exception_ptr& error) {
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
+    return exceptionText(error, QStringLiteral("unknown error"));
 }
