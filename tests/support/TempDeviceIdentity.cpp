@@ -1,9 +1,6 @@
 #include "support/TempDeviceIdentity.h"
 
-TempDeviceIdentity::TempDeviceIdentity()
-    : _protection(_data.file(QStringLiteral("key"))),
-      _storage(_data.file(QStringLiteral("db.sqlite")), _protection), _manager(_storage) {
-    _storage.init();
+TempDeviceIdentity::TempDeviceIdentity() : _manager(*_storage) {
     DeviceIdentityManager::setShared(&_manager);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 #include "util/DeviceIdentityManager.h"
 
 // A device identity of its own for one test, kept in a temporary data folder: while the object lives, it is
@@ -18,8 +16,6 @@ public:
     QString deviceId() { return _manager.getOrCreate().deviceId; }
 
 private:
-    TempDataDir _data;
-    SecretBoxDataProtection _protection;
-    StorageService _storage;
+    TempStorage _storage;
     DeviceIdentityManager _manager;
 };

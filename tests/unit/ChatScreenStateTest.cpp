@@ -2,12 +2,10 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "data/service/GatewaySession.h"
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
 #include "support/FakeGateway.h"
+#include "support/QuickSessionFactory.h"
 #include "support/RunTask.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/widget/Notices.h"
 #include "util/DeviceIdentity.h"
@@ -15,8 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -48,24 +44,12 @@ class ChatScreenStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qRegisterMetaType<ChatOperation>();
-        protection = std::make_unique<SecretBoxDataProtection>(data.file("key"));
-        storage = std::make_unique<StorageService>(data.file("db.sqlite"), *protection);
-        storage->init();
         servers = std::make_unique<ServerRepository>(*storage);
         viewModel = std::make_unique<ChatViewModel>(repo, *servers);
         state.setViewModel(viewModel.get());
         state.setNotices(&notices);
 
-        const DeviceIdentity identity = DeviceIdentity::fromSeed(QByteArray(32, '\x07'));
-        repo.setSessionFactory([identity](const GatewayConnectConfig& c, GatewayPushHandler push,
-                                          GatewayDisconnectHandler lost) {
-            GatewayTimings t;
-            t.challenge = 300ms;
-            t.attempt = 2000ms;
-            return std::make_unique<GatewaySession>(c.url, GatewaySession::Credentials{c.token},
-                                                    c.toGatewayOptions(), c.tlsFingerprint, push, lost, t,
-                                                    [identity] { return identity; });
-        });
+        repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
         gateway.methods["chat.history"] = [](const Json& r) {
             return FakeGateway::ok(
                 r, {{"sessionInfo", {{"thinkingOptions", {"off", "low", "high"}}, {"model", "m/b"}}},
@@ -93,10 +77,8 @@ protected:
         return out;
     }
 
-    TempDataDir data;
+    TempStorage storage;
     FakeGateway gateway;
-    std::unique_ptr<SecretBoxDataProtection> protection;
-    std::unique_ptr<StorageService> storage;
     std::unique_ptr<ServerRepository> servers;
     GatewayRepository repo;
     std::unique_ptr<ChatViewModel> viewModel;

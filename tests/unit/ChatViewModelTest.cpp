@@ -2,9 +2,7 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -25,9 +23,6 @@ QString describe(const ChatDisplayMessage& m) {
 class ChatViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        protection = std::make_unique<SecretBoxDataProtection>(data.file("key"));
-        storage = std::make_unique<StorageService>(data.file("db.sqlite"), *protection);
-        storage->init();
         servers = std::make_unique<ServerRepository>(*storage);
         viewModel = std::make_unique<ChatViewModel>(gateway, *servers);
     }
@@ -45,9 +40,7 @@ protected:
         return out;
     }
 
-    TempDataDir data;
-    std::unique_ptr<SecretBoxDataProtection> protection;
-    std::unique_ptr<StorageService> storage;
+    TempStorage storage;
     std::unique_ptr<ServerRepository> servers;
     GatewayRepository gateway;
     std::unique_ptr<ChatViewModel> viewModel;
@@ -130,7 +123,7 @@ TEST_F(ChatViewModelTest, BubbleTimeIsTheMessageTimeOrNow) {
 }
 
 TEST_F(ChatViewModelTest, ImageSources) {
-    const QString local = data.file("shot.png");
+    const QString local = storage.file("shot.png");
     QFile file(local);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();

@@ -2,19 +2,15 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "data/service/GatewaySession.h"
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
 #include "support/FakeGateway.h"
+#include "support/QuickSessionFactory.h"
 #include "support/RunTask.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 #include "util/DeviceIdentity.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -27,29 +23,15 @@ QStringList texts(const Json& list) {
 
 class ConnViewModelTest : public ::testing::Test {
 protected:
-    TempDataDir data;
-    SecretBoxDataProtection protection{data.file("key")};
-    StorageService storage{data.file("db.sqlite"), protection};
+    TempStorage storage;
     std::unique_ptr<ServerRepository> servers;
     FakeGateway gateway;
     GatewayRepository repo;
     std::unique_ptr<ConnViewModel> vm;
 
     void SetUp() override {
-        storage.init();
-        servers = std::make_unique<ServerRepository>(storage);
-        const DeviceIdentity identity = DeviceIdentity::fromSeed(QByteArray(32, '\x07'));
-        repo.setSessionFactory([identity](const GatewayConnectConfig& c, GatewayPushHandler push,
-                                          GatewayDisconnectHandler lost) {
-            GatewayTimings t;
-            t.challenge = 300ms;
-            t.attempt = 2000ms;
-            t.backoffInitial = 50ms;
-            t.backoffMax = 200ms;
-            return std::make_unique<GatewaySession>(c.url, GatewaySession::Credentials{c.token, c.password},
-                                                    c.toGatewayOptions(), c.tlsFingerprint, push, lost, t,
-                                                    [identity] { return identity; });
-        });
+        servers = std::make_unique<ServerRepository>(*storage);
+        repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
         vm = std::make_unique<ConnViewModel>(repo, *servers);
     }
 
@@ -125,7 +107,7 @@ TEST_F(ConnViewModelTest, ConnectsToTheSelectedServerAndLearnsTheScopesOfADevice
 
         EXPECT_TRUE(vm->connected());
         EXPECT_EQ(servers->servers().value(0).operatorScopes, c.storedAfter);
-        EXPECT_EQ(storage.getServers().value(0).operatorScopes, c.storedAfter);
+        EXPECT_EQ(storage->getServers().value(0).operatorScopes, c.storedAfter);
         EXPECT_EQ(servers->selectedServer()->operatorScopes, c.storedAfter);
         EXPECT_EQ(scopesAskedFor().mid(handshakesBefore), c.asked);
     }

@@ -1,13 +1,10 @@
 #include "util/DeviceIdentity.h"
 
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 #include "util/Base64Url.h"
 #include "util/DeviceIdentityManager.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -137,19 +134,7 @@ TEST(Base64UrlTest, PaddingAndAlphabet) {
 
 class DeviceIdentityManagerTest : public ::testing::Test {
 protected:
-    TempDataDir data;
-    std::unique_ptr<SecretBoxDataProtection> protection;
-    std::unique_ptr<StorageService> storage;
-
-    void SetUp() override { reopen(); }
-
-    // A fresh storage on the same files, as in the next run of the program.
-    void reopen() {
-        storage.reset();
-        protection = std::make_unique<SecretBoxDataProtection>(data.file("key"));
-        storage = std::make_unique<StorageService>(data.file("db.sqlite"), *protection);
-        storage->init();
-    }
+    TempStorage storage;
 
     Box& box() { return storage->box("device"); }
 
@@ -178,7 +163,7 @@ TEST_F(DeviceIdentityManagerTest, CreatedOnceThenLoadedInTheNextRun) {
               "[KelvarDesk] Saved new device identity: " + first.deviceId.toStdString() + "\n");
     EXPECT_EQ(stored("identity_version"), 2);
 
-    reopen();
+    storage.reopen();
     const auto [loaded, printed] = runOnce();
     EXPECT_EQ(loaded, first);
     EXPECT_EQ(printed, "[KelvarDesk] Loaded device identity: " + first.deviceId.toStdString() + "\n");
@@ -192,10 +177,7 @@ TEST_F(DeviceIdentityManagerTest, PrivateKeyIsNotReadableInTheDatabaseFile) {
     EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]+$").match(storedKey).hasMatch())
         << storedKey.toStdString();
 
-    storage.reset(); // closes the database so everything is in the file
-    QFile file(data.file("db.sqlite"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray raw = file.readAll();
+    const QByteArray raw = storage.closeAndReadDatabase();
     const QByteArray secret = Base64Url::decode(identity.privateKey).value();
     EXPECT_TRUE(raw.contains(identity.publicKey.toLatin1())); // the file is the one written
     EXPECT_FALSE(raw.contains(identity.privateKey.toLatin1()));
@@ -277,7 +259,7 @@ TEST_F(DeviceIdentityManagerTest, FailedSaveKeepsTheIdentityForThisRun) {
     {
         // The database itself refuses the write, as a full disk would.
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "refuse-writes");
-        db.setDatabaseName(data.file("db.sqlite"));
+        db.setDatabaseName(storage.file("db.sqlite"));
         ASSERT_TRUE(db.open());
         ASSERT_TRUE(QSqlQuery(db).exec(
             "CREATE TRIGGER refuse BEFORE INSERT ON box_device BEGIN SELECT RAISE(ABORT, 'disk full'); END"));

@@ -3,10 +3,7 @@
 #include "data/service/GatewaySession.h"
 #include "support/FakeGateway.h"
 #include "support/RunTask.h"
-#include "util/DeviceIdentityManager.h"
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
-#include "support/TempDataDir.h"
+#include "support/TempDeviceIdentity.h"
 
 #include <QSet>
 #include <QTcpServer>
@@ -65,16 +62,7 @@ TEST(GatewayConnectConfigTest, EqualityAndHashCoverEveryField) {
 
 class ProbeTest : public ::testing::Test {
 protected:
-    TempDataDir data;
-    SecretBoxDataProtection protection{data.file("key")};
-    StorageService storage{data.file("db.sqlite"), protection};
-    std::unique_ptr<DeviceIdentityManager> identities;
-    void SetUp() override {
-        storage.init();
-        identities = std::make_unique<DeviceIdentityManager>(storage);
-        DeviceIdentityManager::setShared(identities.get());
-    }
-    void TearDown() override { DeviceIdentityManager::setShared(nullptr); }
+    TempDeviceIdentity identity;
     GatewayTimings timings() const {
         GatewayTimings t;
         t.challenge = 300ms;

@@ -1,7 +1,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/service/GatewayErrors.h"
-#include "data/service/GatewaySession.h"
 #include "support/FakeGateway.h"
+#include "support/QuickSessionFactory.h"
 #include "support/RunTask.h"
 #include "util/DeviceIdentity.h"
 
@@ -10,18 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
-
-template <typename T> std::optional<QString> failureOf(QCoro::Task<T> task) {
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return std::nullopt;
-}
 
 class GatewayRepositoryTest : public ::testing::Test {
 protected:
@@ -35,17 +24,7 @@ protected:
     Json sessionsList = Json{{"sessions", {{{"key", "agent:main:main"}, {"displayName", "Main"}}}}};
 
     void SetUp() override {
-        const DeviceIdentity identity = DeviceIdentity::fromSeed(QByteArray(32, '\x05'));
-        repo.setSessionFactory([identity](const GatewayConnectConfig& c, GatewayPushHandler push,
-                                          GatewayDisconnectHandler lost) {
-            GatewayTimings t;
-            t.challenge = 300ms;
-            t.attempt = 2000ms;
-            t.backoffInitial = 50ms;
-            t.backoffMax = 200ms;
-            return std::make_unique<GatewaySession>(c.url, GatewaySession::Credentials{c.token}, c.toGatewayOptions(),
-                                                    c.tlsFingerprint, push, lost, t, [identity] { return identity; });
-        });
+        repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x05'))));
         gateway.methods["chat.history"] = [this](const Json& r) { return FakeGateway::ok(r, history); };
         gateway.methods["sessions.list"] = [this](const Json& r) { return FakeGateway::ok(r, sessionsList); };
         QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage& m) { messages << m; });

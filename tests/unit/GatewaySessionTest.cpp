@@ -29,16 +29,6 @@ GatewayTimings shortTimings() {
     return t;
 }
 
-// Runs a task to its end on the event loop; the error's text when it failed.
-template <typename T> std::optional<QString> failureOf(QCoro::Task<T> task) {
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return std::nullopt;
-}
-
 class GatewaySessionTest : public ::testing::Test {
 protected:
     std::unique_ptr<FakeGateway> gateway = std::make_unique<FakeGateway>();

@@ -1,11 +1,9 @@
 #include "ui/view_model/MediaOpener.h"
 
 #include "data/repository/ServerRepository.h"
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
 #include "platform/UrlOpener.h"
 #include "support/RunTask.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -74,25 +72,20 @@ QByteArray pngBytes() {
 class MediaOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        protection = std::make_unique<SecretBoxDataProtection>(data.file("key"));
-        storage = std::make_unique<StorageService>(data.file("db.sqlite"), *protection);
-        storage->init();
         servers = std::make_unique<ServerRepository>(*storage);
         servers->addServer(ServerConfig{
             .id = "1", .name = "gw", .host = "127.0.0.1", .port = media.port(), .token = "secret-token"});
         servers->selectServer(servers->servers().first());
         opener = std::make_unique<MediaOpener>(*servers, std::make_unique<RecordingUrlOpener>(opened),
-                                               data.file("downloads"));
+                                               storage.file("downloads"));
     }
 
     QString mediaUrl(const QString& reference) const {
         return servers->selectedServer()->buildMediaUrl(reference);
     }
 
-    TempDataDir data;
+    TempStorage storage;
     MediaServer media;
-    std::unique_ptr<SecretBoxDataProtection> protection;
-    std::unique_ptr<StorageService> storage;
     std::unique_ptr<ServerRepository> servers;
     QList<QUrl> opened;
     std::unique_ptr<MediaOpener> opener;
@@ -145,7 +138,7 @@ TEST_F(MediaOpenerTest, GatewayMediaAreDownloadedAndOpenedAsTheTypeTheirBytesSho
     ASSERT_EQ(downloaded.size(), 1);
     const QString path = downloaded.first().first().toString();
     EXPECT_EQ(QFileInfo(path).fileName(), "payload.png");
-    EXPECT_TRUE(path.startsWith(data.file("downloads") + "/"));
+    EXPECT_TRUE(path.startsWith(storage.file("downloads") + "/"));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), media.body);

@@ -3,11 +3,9 @@
 #include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
 #include "support/FakeGateway.h"
-#include "support/TempDataDir.h"
 #include "support/TempDeviceIdentity.h"
+#include "support/TempStorage.h"
 #include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/ServerViewModel.h"
 #include "ui/widget/Notices.h"
@@ -21,9 +19,7 @@ namespace {
 class ServerEditControllerTest : public ::testing::Test {
 protected:
     TempDeviceIdentity identity;
-    TempDataDir data;
-    SecretBoxDataProtection protection{data.file("key")};
-    StorageService storage{data.file("db.sqlite"), protection};
+    TempStorage storage;
     std::unique_ptr<ServerRepository> servers;
     GatewayRepository gateway;
     std::unique_ptr<ServerViewModel> serverViewModel;
@@ -34,8 +30,7 @@ protected:
     std::unique_ptr<ServerEditController> form;
 
     void SetUp() override {
-        storage.init();
-        servers = std::make_unique<ServerRepository>(storage);
+        servers = std::make_unique<ServerRepository>(*storage);
         serverViewModel = std::make_unique<ServerViewModel>(gateway, *servers);
         connViewModel = std::make_unique<ConnViewModel>(gateway, *servers);
         router = std::make_unique<Router>(*servers);
@@ -211,7 +206,7 @@ TEST_F(ServerEditControllerTest, ASuccessfulProbeSavesSelectsAndConnectsWithTheG
     EXPECT_EQ(saved.name, "测试网关");
     EXPECT_EQ(saved.authMode, "token");
     EXPECT_EQ(saved.operatorScopes, (QStringList{"operator.read", "operator.write"}));
-    EXPECT_EQ(storage.getServers().value(0), saved);
+    EXPECT_EQ(storage->getServers().value(0), saved);
     EXPECT_EQ(servers->selectedServerId(), saved.id);
     EXPECT_TRUE(gateway.connected());
     EXPECT_EQ(notices.text(), "网关已添加");

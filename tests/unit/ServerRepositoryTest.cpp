@@ -1,11 +1,9 @@
 #include "data/repository/ServerRepository.h"
 #include "data/service/ServerConfigAdapter.h"
 #include "data/service/StorageService.h"
-#include "platform/SecretBoxDataProtection.h"
-#include "support/TempDataDir.h"
+#include "support/TempStorage.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -36,19 +34,7 @@ QStringList defaults(const QList<ServerConfig>& list) {
 
 class ServerRepositoryTest : public ::testing::Test {
 protected:
-    TempDataDir data;
-    std::unique_ptr<SecretBoxDataProtection> protection;
-    std::unique_ptr<StorageService> storage;
-
-    void SetUp() override { reopen(); }
-
-    // A fresh service on the same files, as after a restart.
-    void reopen() {
-        storage.reset();
-        protection = std::make_unique<SecretBoxDataProtection>(data.file("key"));
-        storage = std::make_unique<StorageService>(data.file("db.sqlite"), *protection);
-        storage->init();
-    }
+    TempStorage storage;
 
     // Writes a raw stored record, as an older version or a damaged file would have left it.
     void putRaw(const QString& key, const nlohmann::ordered_json& values) {
@@ -128,7 +114,7 @@ TEST_F(ServerRepositoryTest, ReorderIndexConventionAndPersistence) {
             repo.reorderServer(c.from, c.to);
             EXPECT_EQ(ids(repo.servers()), c.expected) << c.from << "->" << c.to;
         }
-        reopen();
+        storage.reopen();
         EXPECT_EQ(ids(ServerRepository(*storage).servers()), c.expected) << "after restart " << c.from << "->" << c.to;
     }
 }
@@ -149,7 +135,7 @@ TEST_F(ServerRepositoryTest, UpdateReplacesEntryAndSelection) {
     repo.updateServer("a", repo.servers()[0].copyWith({.name = QString("renamed")}));
     EXPECT_EQ(repo.servers()[0].name, "renamed");
     EXPECT_EQ(repo.selectedServer()->name, "renamed");
-    reopen();
+    storage.reopen();
     EXPECT_EQ(storage->getServers()[0].name, "renamed");
 }
 
@@ -201,23 +187,20 @@ TEST_F(ServerRepositoryTest, SecretsAreNotReadableInTheDatabaseFile) {
     c.password = "HunterPassword-456";
     c.tlsFingerprint = "ab12";
     ServerRepository(*storage).addServer(c);
-    reopen();
+    storage.reopen();
     const ServerConfig back = storage->getServers().value(0);
     EXPECT_EQ(back.token, c.token);
     EXPECT_EQ(back.password, c.password);
     EXPECT_EQ(back.tlsFingerprint, "ab12"); // a pinned gateway stays pinned across restarts
-    storage.reset();
 
-    QFile file(data.file("db.sqlite"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = storage.closeAndReadDatabase();
     EXPECT_FALSE(bytes.contains("SuperSecretToken"));
     EXPECT_FALSE(bytes.contains("HunterPassword"));
     EXPECT_TRUE(bytes.contains("10.0.0.1"));
 }
 
 TEST_F(ServerRepositoryTest, ClosedStoreReadsEmptyAndIgnoresWrites) {
-    StorageService closed(data.file("other.sqlite"), *protection);
+    StorageService closed(storage.file("other.sqlite"), storage.protection());
     EXPECT_TRUE(closed.getServers().isEmpty());
     closed.saveServer(server("x"));
     closed.reorderServers({server("y")});

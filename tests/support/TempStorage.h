@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/service/StorageService.h"
+#include "platform/SecretBoxDataProtection.h"
+#include "support/TempDataDir.h"
+
+#include <memory>
+
+// The program's storage on a real SQLite file and protection key in a temporary data folder, initialised. It
+// is used like a pointer to the service, as reopen() puts a new one in its place.
+class TempStorage {
+public:
+    TempStorage() { reopen(); }
+
+    StorageService& operator*() { return *_storage; }
+    StorageService* operator->() { return _storage.get(); }
+    SecretBoxDataProtection& protection() { return *_protection; }
+    QString file(const QString& name) const { return _data.file(name); }
+
+    // A fresh service on the same files, as in the next run of the program.
+    void reopen();
+    // Closes the service, so that everything written is in the file, and hands back the database file's bytes
+    // (none when it cannot be read).
+    QByteArray closeAndReadDatabase();
+
+private:
+    TempDataDir _data;
+    std::unique_ptr<SecretBoxDataProtection> _protection;
+    std::unique_ptr<StorageService> _storage;
+};
