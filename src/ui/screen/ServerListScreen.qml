@@ -242,7 +242,7 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: deleteDialog
         objectName: "serverDeleteDialog"
         property var server: ({})
@@ -253,10 +253,7 @@ Page {
             deleteDialog.open()
         }
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: Math.min(360, parent ? parent.width - 48 : 360)
-        modal: true
         closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
         title: "确认删除"
 

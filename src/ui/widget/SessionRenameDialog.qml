@@ -6,7 +6,7 @@ import KelvarDesk
 
 // Asks for a session's new name. A blank name keeps the dialog open with a hint; otherwise it closes with the
 // trimmed name in `chosenName`.
-Dialog {
+AppDialog {
     id: dialog
     objectName: "renameDialog"
     property var entry: ({})
@@ -30,10 +30,7 @@ Dialog {
         dialog.accept()
     }
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(380, parent ? parent.width - 48 : 380)
-    modal: true
     title: "修改会话名称"
     onOpened: field.forceActiveFocus()
 

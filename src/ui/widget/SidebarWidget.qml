@@ -294,7 +294,7 @@ Rectangle {
         onAccepted: sidebarState.renameSession(entry.key, entry.agentId, chosenName)
     }
 
-    Dialog {
+    AppDialog {
         id: deleteDialog
         objectName: "deleteDialog"
         property var entry: ({})
@@ -303,10 +303,7 @@ Rectangle {
             deleteDialog.open()
         }
 
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: Math.min(360, parent ? parent.width - 48 : 360)
-        modal: true
         title: "确认删除"
 
         Label {

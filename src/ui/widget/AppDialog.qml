@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import KelvarDesk
+
+// A modal dialog in the window's middle: a rounded raised card over a dark scrim, so the page behind recedes
+// instead of turning grey.
+Dialog {
+    id: dialog
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    // Title and button rows draw no boxes of their own; the card below is the whole surface.
+    Material.background: "transparent"
+
+    background: Rectangle {
+        radius: 20
+        color: Theme.surfaceContainerHigh
+        border.color: Qt.rgba(1, 1, 1, 0.06)
+    }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+}
