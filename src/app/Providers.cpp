@@ -16,6 +16,7 @@
 #include "ui/view_model/ServerViewModel.h"
 #include "ui/view_model/SessionViewModel.h"
 #include "ui/widget/CustomComposerState.h"
+#include "ui/widget/MarkdownBlockModel.h"
 #include "ui/widget/Notices.h"
 #include "ui/widget/SidebarWidgetState.h"
 
@@ -151,6 +152,7 @@ void Providers::exposeTo(QQmlEngine&) {
     qmlRegisterType<ChatScreenState>("KelvarDesk.Services", 1, 0, "ChatScreenState");
     qmlRegisterType<SidebarWidgetState>("KelvarDesk.Services", 1, 0, "SidebarWidgetState");
     qmlRegisterType<CustomComposerState>("KelvarDesk.Services", 1, 0, "CustomComposerState");
+    qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) {

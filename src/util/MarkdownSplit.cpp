@@ -64,8 +64,8 @@ Fence fenceOf(QStringView line) {
 
 } // namespace
 
-qsizetype MarkdownSplit::settledLength(QStringView markdown) {
-    qsizetype settled = 0;
+QStringList MarkdownSplit::blocks(QStringView markdown) {
+    QList<qsizetype> starts{0};
     bool previousBlank = false;
     // A list is open: after a blank line, an item or an indented line may still belong to it.
     bool inList = false;
@@ -83,7 +83,8 @@ qsizetype MarkdownSplit::settledLength(QStringView markdown) {
                 open = {};
             previousBlank = false;
         } else if (isReferenceDefinition(line)) {
-            return 0;
+            starts = {0};
+            break;
         } else if (isBlank(line)) {
             previousBlank = true;
         } else {
@@ -93,7 +94,7 @@ qsizetype MarkdownSplit::settledLength(QStringView markdown) {
             const bool item = !codeIndent && startsListItem(line.mid(indent));
             // Indented code may hold blank lines, so a cut never goes before four spaces or a tab.
             if (previousBlank && start > 0 && !codeIndent && (inList ? !led && !item : true))
-                settled = start;
+                starts << start;
             if (item)
                 inList = true;
             else if (previousBlank && !led)
@@ -103,5 +104,11 @@ qsizetype MarkdownSplit::settledLength(QStringView markdown) {
         }
         start = end + 1;
     }
-    return settled;
+    QStringList pieces;
+    if (markdown.isEmpty())
+        return pieces;
+    starts << markdown.size();
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i)
+        pieces << markdown.mid(starts[i], starts[i + 1] - starts[i]).toString();
+    return pieces;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 #include <QStringView>
 
-// A streamed reply grows at its end. Rendering it as two documents, the settled blocks and the open block
-// still growing, lets a text view lay out only the open block on each delta instead of the whole reply.
+// A streamed reply grows at its end. Shown as a run of small documents, one per top-level block, a text view
+// lays out only the growing last block on each delta, and a finished block only once.
 namespace MarkdownSplit {
 
-// The length of the longest prefix that ends where every markdown block closes: just before a line that,
-// after a blank line, starts a new top-level block. Such a cut renders the same as the whole text. 0 when
-// there is no such place: inside a code fence, before an indented line or a list item (it may continue a
-// list), or in a text with link reference definitions, which may be used on either side.
-qsizetype settledLength(QStringView markdown);
+// The text cut before every line that, after a blank line, starts a new top-level block: each piece renders
+// the same alone as within the whole. No cut inside a code fence, before an indented line or a list item (it
+// may continue a list), and none at all in a text with link reference definitions, which may be used on
+// either side. Empty for an empty text; the pieces joined give the text back.
+QStringList blocks(QStringView markdown);
 
 } // namespace MarkdownSplit

@@ -12,14 +12,16 @@ namespace {
 
 class ChatScreenTest : public GatewayShellTest {
 protected:
-    // The bubble's markdown as shown: the settled blocks, if any, above the open one.
+    // The bubble's markdown as shown: its blocks, a blank line between them.
     QString bubbleText(const QString& messageId) {
         QQuickItem* bubble = driver->waitFor("message:" + messageId);
         if (!bubble)
             return QStringLiteral("<no bubble>");
-        const QString settled = driver->find("bubbleSettledText", bubble)->property("text").toString();
-        const QString open = driver->find("bubbleText", bubble)->property("text").toString();
-        return settled + open;
+        QStringList shown;
+        for (QQuickItem* block : driver->find("bubbleBlocks", bubble)->childItems())
+            if (block->property("text").isValid())
+                shown << block->property("text").toString();
+        return shown.join("\n\n");
     }
     QQuickItem* input() { return driver->find("composerInput"); }
     bool shown(const QString& objectName) {

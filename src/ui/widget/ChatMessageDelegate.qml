@@ -14,8 +14,6 @@ Item {
     required property string authorId
     required property string kind
     required property string messageText
-    required property string settledMarkdown
-    required property string openMarkdown
     required property string mediaSource
     required property string fileName
 
@@ -96,28 +94,24 @@ Item {
             radius: 16
             color: message.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
 
-            // Two documents: the settled blocks change only when a block closes, so while a reply streams
-            // only the open block is parsed and laid out again.
+            // One text item per markdown block: while a reply streams only its last block is parsed and laid
+            // out again, and a finished block only once.
             Column {
                 id: blocks
+                objectName: "bubbleBlocks"
                 x: 14
                 y: 10
-                spacing: settled.visible ? Theme.fontBody : 0
-                MarkdownLabel {
-                    id: settled
-                    objectName: "bubbleSettledText"
-                    visible: text !== ""
-                    text: message.settledMarkdown
-                    mine: message.mine
-                    maxWidth: message.maxBubbleWidth - 28
-                    onLinkActivated: (link) => message.openLinkRequested(link)
-                }
-                MarkdownLabel {
-                    objectName: "bubbleText"
-                    text: message.openMarkdown
-                    mine: message.mine
-                    maxWidth: message.maxBubbleWidth - 28
-                    onLinkActivated: (link) => message.openLinkRequested(link)
+                spacing: Theme.fontBody
+                Repeater {
+                    model: MarkdownBlockModel { markdown: message.messageText }
+                    delegate: MarkdownLabel {
+                        required property string block
+                        objectName: "bubbleText"
+                        text: block
+                        mine: message.mine
+                        maxWidth: message.maxBubbleWidth - 28
+                        onLinkActivated: (link) => message.openLinkRequested(link)
+                    }
                 }
             }
             TapHandler {

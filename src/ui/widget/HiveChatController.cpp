@@ -1,7 +1,5 @@
 #include "ui/widget/HiveChatController.h"
 
-#include "util/MarkdownSplit.h"
-
 #include <QDateTime>
 #include <utility>
 
@@ -36,10 +34,6 @@ QVariant HiveChatController::data(const QModelIndex& index, int role) const {
         return m.status;
     case MetadataRole:
         return m.metadata;
-    case SettledMarkdownRole:
-        return m.text.left(MarkdownSplit::settledLength(m.text));
-    case OpenMarkdownRole:
-        return m.text.mid(MarkdownSplit::settledLength(m.text));
     default:
         return {};
     }
@@ -50,8 +44,7 @@ QHash<int, QByteArray> HiveChatController::roleNames() const {
     return {{MessageIdRole, "messageId"},     {AuthorIdRole, "authorId"},       {KindRole, "kind"},
             {MessageTextRole, "messageText"}, {MediaSourceRole, "mediaSource"}, {FileNameRole, "fileName"},
             {MimeTypeRole, "mimeType"},       {CreatedAtRole, "createdAt"},     {StatusRole, "status"},
-            {MetadataRole, "metadata"},       {SettledMarkdownRole, "settledMarkdown"},
-            {OpenMarkdownRole, "openMarkdown"}};
+            {MetadataRole, "metadata"}};
 }
 
 bool HiveChatController::insertMessage(const ChatDisplayMessage& message) {

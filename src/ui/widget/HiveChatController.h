@@ -26,10 +26,6 @@ public:
         CreatedAtRole, // a date-time
         StatusRole,
         MetadataRole,
-        // A text message cut where its markdown blocks close: the settled blocks and the open last one, so a
-        // streamed reply lays out only its growing end.
-        SettledMarkdownRole,
-        OpenMarkdownRole,
     };
     Q_ENUM(Role)
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// One markdown text as a list of its top-level blocks (without their trailing blank lines), for a view that
+// gives each block its own text item.
+// A new text changes only the rows whose block changed: while a reply streams that is the last row, and a
+// finished block is appended once, so earlier blocks are never laid out again.
+class MarkdownBlockModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
+
+public:
+    enum Role { BlockRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString markdown() const { return _markdown; }
+    void setMarkdown(const QString& markdown);
+
+signals:
+    void markdownChanged();
+
+private:
+    QString _markdown;
+    QStringList _blocks;
+};

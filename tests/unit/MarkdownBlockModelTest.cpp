@@ -1,0 +1,76 @@
+#include "ui/widget/MarkdownBlockModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList rows(const MarkdownBlockModel& model) {
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+        out << model.index(row).data(MarkdownBlockModel::BlockRole).toString();
+    return out;
+}
+
+// What one new text did to the rows: "+first..last", "~first..last" and "-first..last", in order.
+class RowLog {
+public:
+    explicit RowLog(MarkdownBlockModel& model) {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                         [this](const QModelIndex&, int first, int last) { add('+', first, last); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                         [this](const QModelIndex&, int first, int last) { add('-', first, last); });
+        QObject::connect(
+            &model, &QAbstractItemModel::dataChanged, &model,
+            [this](const QModelIndex& from, const QModelIndex& to) { add('~', from.row(), to.row()); });
+    }
+    QStringList take() { return std::exchange(_entries, {}); }
+
+private:
+    void add(char kind, int first, int last) {
+        _entries << QStringLiteral("%1%2..%3").arg(kind).arg(first).arg(last);
+    }
+    QStringList _entries;
+};
+
+TEST(MarkdownBlockModelTest, AStreamedReplyTouchesOnlyItsGrowingEnd) {
+    MarkdownBlockModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    RowLog log(model);
+
+    struct Step {
+        QString text;
+        QStringList rows;
+        QStringList changes;
+    };
+    const Step steps[] = {
+        {"Hel", {"Hel"}, {"+0..0"}},
+        {"Hello", {"Hello"}, {"~0..0"}},
+        // The blank line after a paragraph changes nothing shown.
+        {"Hello\n\n", {"Hello"}, {}},
+        {"Hello\n\n- a", {"Hello", "- a"}, {"+1..1"}},
+        {"Hello\n\n- a\n\n- b", {"Hello", "- a\n\n- b"}, {"~1..1"}},
+        {"Hello\n\n- a\n\n- b\n\nBye", {"Hello", "- a\n\n- b", "Bye"}, {"+2..2"}},
+        // Another text altogether: changed rows first, then the extra ones go.
+        {"One", {"One"}, {"-1..2", "~0..0"}},
+        {"", {}, {"-0..0"}},
+    };
+    for (const Step& step : steps) {
+        model.setMarkdown(step.text);
+        EXPECT_EQ(rows(model), step.rows) << step.text.toStdString();
+        EXPECT_EQ(log.take(), step.changes) << step.text.toStdString();
+    }
+}
+
+TEST(MarkdownBlockModelTest, TheSameTextAgainIsNoChange) {
+    MarkdownBlockModel model;
+    model.setMarkdown("A\n\nB");
+    QSignalSpy changed(&model, &MarkdownBlockModel::markdownChanged);
+    RowLog log(model);
+    model.setMarkdown("A\n\nB");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(log.take().isEmpty());
+}
+
+} // namespace
