@@ -107,6 +107,8 @@ Item {
                     delegate: MarkdownLabel {
                         required property string block
                         objectName: "bubbleText"
+                        // A fenced code block stands on its own darker panel.
+                        codeBlock: /^ {0,3}(```|~~~)/.test(block)
                         text: block
                         mine: message.mine
                         maxWidth: message.maxBubbleWidth - 28
