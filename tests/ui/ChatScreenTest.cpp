@@ -19,8 +19,8 @@ protected:
             return QStringLiteral("<no bubble>");
         QStringList shown;
         for (QQuickItem* block : driver->find("bubbleBlocks", bubble)->childItems())
-            if (block->property("text").isValid())
-                shown << block->property("text").toString();
+            if (block->property("markdown").isValid())
+                shown << block->property("markdown").toString();
         return shown.join("\n\n");
     }
     QQuickItem* input() { return driver->find("composerInput"); }
@@ -98,6 +98,32 @@ TEST_F(ChatScreenTest, HistoryShowsToolCallsUnknownPartsTextAndFiles) {
         ChatMessage{.id = "x1", .role = "assistant", .content = {ChatMessageContent{.type = "reasoning"}}});
     EXPECT_EQ(bubbleText("t1"), "Tool Call");
     EXPECT_EQ(bubbleText("x1"), "未知内容");
+}
+
+// Prose wraps inside the bubble; code keeps its lines and scrolls sideways within the bubble instead.
+TEST_F(ChatScreenTest, ALongCodeLineScrollsInsideItsBubble) {
+    const QString longLine = "    return None  # " + QString(200, u'x');
+    history = Json::array({{{"id", "a1"},
+                            {"role", "assistant"},
+                            {"content",
+                             {{{"type", "text"},
+                               {"text", toStd("Intro " + QString(80, u'字') + "\n\n```python\ndef f():\n" +
+                                              longLine + "\n```\n\nEnd")}}}}}});
+    repo().switchSession();
+    QQuickItem* bubble = driver->waitFor("message:a1");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubbleText("a1"),
+              "Intro " + QString(80, u'字') + "\n\n```python\ndef f():\n" + longLine + "\n```\n\nEnd");
+    QQuickItem* card = driver->find("textBubble", bubble);
+    const auto rightEdge = [](QQuickItem* item) { return item->mapToScene({item->width(), 0}).x(); };
+    for (const char* part : {"bubbleText", "codeBlock"}) {
+        QQuickItem* item = driver->find(part, bubble);
+        ASSERT_NE(item, nullptr) << part;
+        EXPECT_LE(rightEdge(item), rightEdge(card)) << part;
+    }
+    auto* lines = driver->find("codeText", bubble)->parentItem()->parentItem();
+    EXPECT_TRUE(lines->property("interactive").toBool());
+    EXPECT_GT(lines->property("contentWidth").toReal(), lines->width());
 }
 
 TEST_F(ChatScreenTest, ClearEmptiesTheListAndSendsReset) {

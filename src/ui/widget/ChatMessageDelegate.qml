@@ -104,12 +104,9 @@ Item {
                 spacing: Theme.fontBody
                 Repeater {
                     model: MarkdownBlockModel { markdown: message.messageText }
-                    delegate: MarkdownLabel {
+                    delegate: MarkdownBlock {
                         required property string block
-                        objectName: "bubbleText"
-                        // A fenced code block stands on its own darker panel.
-                        codeBlock: /^ {0,3}(```|~~~)/.test(block)
-                        text: block
+                        markdown: block
                         mine: message.mine
                         maxWidth: message.maxBubbleWidth - 28
                         onLinkActivated: (link) => message.openLinkRequested(link)
