@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -124,6 +125,37 @@ TEST_F(ChatScreenTest, ALongCodeLineScrollsInsideItsBubble) {
     auto* lines = driver->find("codeText", bubble)->parentItem()->parentItem();
     EXPECT_TRUE(lines->property("interactive").toBool());
     EXPECT_GT(lines->property("contentWidth").toReal(), lines->width());
+}
+
+TEST_F(ChatScreenTest, ScrollingBackOffersAWayToTheNewestMessage) {
+    for (int i = 0; i < 60; ++i)
+        history.push_back({{"id", "m" + std::to_string(i)},
+                           {"role", i % 2 ? "assistant" : "user"},
+                           {"content", {{{"type", "text"}, {"text", "消息 " + std::to_string(i)}}}}});
+    repo().switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 60; }));
+    QQuickItem* list = driver->find("chatList");
+    // The newest message in view, the list's bottom margin below it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }));
+    EXPECT_FALSE(shown("jumpToNewest"));
+
+    // The wheel turned towards older messages.
+    const QPointF centre = list->mapToScene({list->width() / 2, list->height() / 2});
+    for (int i = 0; i < 5; ++i) {
+        QWheelEvent wheel(centre, window()->mapToGlobal(centre.toPoint()), {}, {0, 360}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window(), &wheel);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("jumpToNewest"); }));
+    EXPECT_FALSE(list->property("atYEnd").toBool());
+    // A message arriving meanwhile leaves the reader where they are.
+    emit repo().messageEvent(
+        ChatMessage{.id = "new1", .role = "assistant", .content = {ChatMessageContent{.text = "新消息"}}});
+    QTest::qWait(100);
+    EXPECT_FALSE(list->property("atYEnd").toBool());
+
+    clickOn("jumpToNewest");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("atYEnd").toBool() && !shown("jumpToNewest"); }));
 }
 
 TEST_F(ChatScreenTest, ClearEmptiesTheListAndSendsReset) {

@@ -155,16 +155,27 @@ Page {
                     property bool stickToEnd: true
                     readonly property real bubbleWidth: Math.min(width * 0.75, 760)
 
+                    // True while keepEnd moves the list, so that its own moves do not count as the user's.
+                    property bool positioning: false
+
                     function keepEnd() {
-                        if (stickToEnd)
-                            positionViewAtEnd()
+                        if (!stickToEnd)
+                            return
+                        positioning = true
+                        positionViewAtEnd()
+                        // positionViewAtEnd leaves the bottom margin out: the newest bubble would touch the
+                        // composer, and the list would not count as at its end.
+                        const end = originY + contentHeight + bottomMargin - height
+                        if (end > contentY)
+                            contentY = end
+                        positioning = false
                     }
                     // Once per turn of the event loop however many sizes changed in it.
                     onCountChanged: Qt.callLater(keepEnd)
                     onContentHeightChanged: Qt.callLater(keepEnd)
                     onHeightChanged: Qt.callLater(keepEnd)
                     onMovementEnded: stickToEnd = atYEnd
-                    onContentYChanged: if (moving && !atYEnd) stickToEnd = false
+                    onContentYChanged: if (moving && !positioning && !atYEnd) stickToEnd = false
                     Connections {
                         target: screenState.messages
                         function onModelReset() {
@@ -197,6 +208,43 @@ Page {
                         NumberAnimation { properties: "x,y"; duration: 250; easing.type: Easing.OutCubic }
                         NumberAnimation { property: "opacity"; to: 1; duration: 250 }
                         NumberAnimation { property: "scale"; to: 1; duration: 250 }
+                    }
+                }
+
+                // Back to the newest message once the user has scrolled away from it.
+                RoundButton {
+                    objectName: "jumpToNewest"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 12
+                    width: 40
+                    height: 40
+                    padding: 0
+                    topInset: 0
+                    bottomInset: 0
+                    leftInset: 0
+                    rightInset: 0
+                    visible: chatList.visible && chatList.count > 0 && !chatList.stickToEnd
+                    background: Rectangle {
+                        radius: 20
+                        color: parent.hovered ? Theme.secondaryContainer : Theme.surfaceContainerHigh
+                        border.color: Theme.outlineVariant
+                    }
+                    Accessible.name: "回到最新消息"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "回到最新消息"
+                    onClicked: {
+                        chatList.cancelFlick()
+                        chatList.stickToEnd = true
+                        chatList.keepEnd()
+                    }
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 20
+                        height: 20
+                        svgPath: Icons.arrowDown
+                        stroked: true
+                        color: Theme.textOnSurface
                     }
                 }
 

@@ -35,6 +35,7 @@ QtObject {
     readonly property string trash: "M4 7h16M10 11v6M14 11v6M6 7l1 13h10l1-13M9 7V4h6v3"
     readonly property string eye: "M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0 6a3 3 0 1 0 0-6z"
     readonly property string eyeOff: "M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0 6a3 3 0 1 0 0-6zM4 4l16 16"
+    readonly property string arrowDown: "M12 5v14M6 13l6 6 6-6"
     readonly property string copy: "M9 9h11v11H9zM5 15H4V4h11v1"
     readonly property string qrCode: "M4 4h6v6H4zM14 4h6v6h-6zM4 14h6v6H4zM14 14h2v2h-2zM18 14h2M14 18v2M18 18h2v2M6.5 6.5h1M16.5 6.5h1M6.5 16.5h1"
     readonly property string radar: "M12 3a9 9 0 1 0 9 9M12 7a5 5 0 1 0 5 5M12 12l7-7M12 11a1 1 0 1 0 0 2a1 1 0 1 0 0-2z"
