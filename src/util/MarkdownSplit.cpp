@@ -1,5 +1,7 @@
 #include "util/MarkdownSplit.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(QStringView line) {
@@ -62,6 +64,13 @@ Fence fenceOf(QStringView line) {
     return {marker, end - indent};
 }
 
+// A closing fence: the opening one's character, at least as many, nothing else but blanks.
+bool closes(const Fence& open, QStringView line) {
+    const Fence fence = fenceOf(line);
+    return fence.marker == open.marker && fence.length >= open.length &&
+           isBlank(line.mid(indentOf(line) + fence.length));
+}
+
 } // namespace
 
 QStringList MarkdownSplit::blocks(QStringView markdown) {
@@ -77,9 +86,7 @@ QStringList MarkdownSplit::blocks(QStringView markdown) {
             end = markdown.size();
         const QStringView line = markdown.mid(start, end - start);
         if (open.length > 0) {
-            const Fence fence = fenceOf(line);
-            if (fence.marker == open.marker && fence.length >= open.length &&
-                isBlank(line.mid(indentOf(line) + fence.length)))
+            if (closes(open, line))
                 open = {};
             previousBlank = false;
         } else if (isReferenceDefinition(line)) {
@@ -111,4 +118,31 @@ QStringList MarkdownSplit::blocks(QStringView markdown) {
     for (qsizetype i = 0; i + 1 < starts.size(); ++i)
         pieces << markdown.mid(starts[i], starts[i + 1] - starts[i]).toString();
     return pieces;
+}
+
+std::optional<QString> MarkdownSplit::fencedCode(QStringView block) {
+    qsizetype end = block.indexOf(u'\n');
+    if (end < 0)
+        end = block.size();
+    const QStringView opening = block.first(end);
+    const Fence open = fenceOf(opening);
+    if (open.length == 0)
+        return std::nullopt;
+    // Code lines lose as many leading spaces as the opening fence had.
+    const qsizetype indent = indentOf(opening);
+    QStringList lines;
+    qsizetype start = end + 1;
+    while (start < block.size()) {
+        end = block.indexOf(u'\n', start);
+        if (end < 0)
+            end = block.size();
+        QStringView line = block.mid(start, end - start);
+        if (closes(open, line))
+            break;
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines << line.mid(std::min(indent, indentOf(line))).toString();
+        start = end + 1;
+    }
+    return lines.join(u'\n');
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <optional>
 
 // A streamed reply grows at its end. Shown as a run of small documents, one per top-level block, a text view
 // lays out only the growing last block on each delta, and a finished block only once.
@@ -12,5 +13,9 @@ namespace MarkdownSplit {
 // may continue a list), and none at all in a text with link reference definitions, which may be used on
 // either side. Empty for an empty text; the pieces joined give the text back.
 QStringList blocks(QStringView markdown);
+
+// The code of a block that is a fenced code block, without its fences (the closing one may not have arrived
+// yet); none for any other block.
+std::optional<QString> fencedCode(QStringView block);
 
 } // namespace MarkdownSplit

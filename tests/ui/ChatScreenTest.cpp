@@ -5,7 +5,9 @@
 #include "ui/view_model/ChatScreenState.h"
 #include "ui/widget/Notices.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -20,8 +22,8 @@ protected:
             return QStringLiteral("<no bubble>");
         QStringList shown;
         for (QQuickItem* block : driver->find("bubbleBlocks", bubble)->childItems())
-            if (block->property("markdown").isValid())
-                shown << block->property("markdown").toString();
+            if (block->property("block").isValid())
+                shown << block->property("block").toString();
         return shown.join("\n\n");
     }
     QQuickItem* input() { return driver->find("composerInput"); }
@@ -125,6 +127,11 @@ TEST_F(ChatScreenTest, ALongCodeLineScrollsInsideItsBubble) {
     auto* lines = driver->find("codeText", bubble)->parentItem()->parentItem();
     EXPECT_TRUE(lines->property("interactive").toBool());
     EXPECT_GT(lines->property("contentWidth").toReal(), lines->width());
+
+    // The panel's button copies the code alone, without its fences.
+    clickOn("copyCode", bubble);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "def f():\n" + longLine);
+    EXPECT_EQ(notices().text(), "Copied: def f():\n" + longLine);
 }
 
 TEST_F(ChatScreenTest, ScrollingBackOffersAWayToTheNewestMessage) {

@@ -63,6 +63,18 @@ TEST(MarkdownBlockModelTest, AStreamedReplyTouchesOnlyItsGrowingEnd) {
     }
 }
 
+TEST(MarkdownBlockModelTest, CodeBlocksCarryTheirCode) {
+    MarkdownBlockModel model;
+    model.setMarkdown("Look:\n\n```js\nlet a = 1;\n```\n\nDone");
+    ASSERT_EQ(model.rowCount(), 3);
+    const auto at = [&](int row, MarkdownBlockModel::Role role) { return model.index(row).data(role); };
+    EXPECT_FALSE(at(0, MarkdownBlockModel::IsCodeRole).toBool());
+    EXPECT_EQ(at(0, MarkdownBlockModel::CodeRole).toString(), "");
+    EXPECT_TRUE(at(1, MarkdownBlockModel::IsCodeRole).toBool());
+    EXPECT_EQ(at(1, MarkdownBlockModel::CodeRole).toString(), "let a = 1;");
+    EXPECT_FALSE(at(2, MarkdownBlockModel::IsCodeRole).toBool());
+}
+
 TEST(MarkdownBlockModelTest, TheSameTextAgainIsNoChange) {
     MarkdownBlockModel model;
     model.setMarkdown("A\n\nB");

@@ -55,4 +55,27 @@ TEST(MarkdownSplitTest, CutsBeforeEveryTopLevelBlock) {
             << c.name;
 }
 
+TEST(MarkdownSplitTest, FencedCodeIsTheLinesBetweenTheFences) {
+    struct CodeCase {
+        const char* name;
+        QString block;
+        std::optional<QString> code;
+    };
+    const CodeCase cases[] = {
+        {"backticks with a language", "```python\ndef f():\n    return 1\n```", "def f():\n    return 1"},
+        {"tildes", "~~~\na\n~~~", "a"},
+        {"still open while streaming", "```\na\n\nb", "a\n\nb"},
+        {"a shorter fence inside stays code", "````\n```\nx\n````", "```\nx"},
+        {"the other fence character stays code", "```\n~~~\n```", "~~~"},
+        {"indented fence takes its indent off the lines", "  ```\n    a\n  b\n  ```", "  a\nb"},
+        {"windows line ends", "```\r\na\r\n```\r\n", "a"},
+        {"empty code", "```\n```", ""},
+        {"prose", "Hello ```", std::nullopt},
+        {"two backticks are inline code", "``a``", std::nullopt},
+        {"four spaces make indented code, not a fence", "    ```\na", std::nullopt},
+    };
+    for (const CodeCase& c : cases)
+        EXPECT_EQ(MarkdownSplit::fencedCode(c.block), c.code) << c.name;
+}
+
 } // namespace

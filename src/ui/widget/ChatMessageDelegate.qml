@@ -105,11 +105,10 @@ Item {
                 Repeater {
                     model: MarkdownBlockModel { markdown: message.messageText }
                     delegate: MarkdownBlock {
-                        required property string block
-                        markdown: block
                         mine: message.mine
                         maxWidth: message.maxBubbleWidth - 28
                         onLinkActivated: (link) => message.openLinkRequested(link)
+                        onCopyRequested: (text) => message.chatState._copyMessage(text)
                     }
                 }
             }

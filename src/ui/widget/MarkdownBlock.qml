@@ -2,25 +2,27 @@ import QtQuick
 import QtQuick.Controls
 import KelvarDesk
 
-// One top-level markdown block of a chat bubble: prose that wraps at maxWidth, or a fenced code block on a
-// darker panel whose long lines scroll sideways instead of running out of the bubble.
+// One top-level markdown block of a chat bubble, a delegate of MarkdownBlockModel: prose that wraps at maxWidth,
+// or a fenced code block on a darker panel whose long lines scroll sideways instead of running out of the
+// bubble, with a button that copies the code.
 Loader {
     id: piece
 
-    property string markdown
+    required property string block
+    required property bool isCode
+    required property string code
     property bool mine: false
     property real maxWidth: 600
     signal linkActivated(string link)
+    signal copyRequested(string code)
 
-    readonly property bool codeBlock: /^ {0,3}(```|~~~)/.test(markdown)
-
-    sourceComponent: codeBlock ? code : prose
+    sourceComponent: isCode ? codePanel : prose
 
     Component {
         id: prose
         MarkdownLabel {
             objectName: "bubbleText"
-            text: piece.markdown
+            text: piece.block
             mine: piece.mine
             maxWidth: piece.maxWidth
             onLinkActivated: (link) => piece.linkActivated(link)
@@ -28,7 +30,7 @@ Loader {
     }
 
     Component {
-        id: code
+        id: codePanel
         Rectangle {
             objectName: "codeBlock"
             implicitWidth: Math.min(piece.maxWidth, codeText.implicitWidth)
@@ -50,7 +52,7 @@ Loader {
                 MarkdownLabel {
                     id: codeText
                     objectName: "codeText"
-                    text: piece.markdown
+                    text: piece.block
                     mine: piece.mine
                     maxWidth: implicitWidth
                     wrapMode: Text.NoWrap
@@ -60,6 +62,33 @@ Loader {
                     id: sideways
                     policy: lines.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                     visible: lines.interactive
+                }
+            }
+
+            HoverHandler { id: pointer }
+            ToolButton {
+                objectName: "copyCode"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                width: 32
+                height: 32
+                padding: 6
+                // Shown while the pointer is over the panel; reachable by keyboard all the time.
+                opacity: pointer.hovered || hovered || activeFocus ? 1 : 0
+                Accessible.name: "复制"
+                ToolTip.visible: hovered
+                ToolTip.text: "复制"
+                onClicked: piece.copyRequested(piece.code)
+                // Over long lines the button keeps a backdrop of its own.
+                background: Rectangle {
+                    radius: 6
+                    color: parent.hovered ? Theme.secondaryContainer : Theme.surfaceContainer
+                }
+                contentItem: PathIcon {
+                    svgPath: Icons.copy
+                    stroked: true
+                    strokeWidth: 1.8
+                    color: Theme.textOnSurfaceVariant
                 }
             }
         }

@@ -24,14 +24,23 @@ int MarkdownBlockModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
-    if (role != BlockRole ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return _blocks.at(index.row());
+    const QString& block = _blocks.at(index.row());
+    switch (role) {
+    case BlockRole:
+        return block;
+    case IsCodeRole:
+        return MarkdownSplit::fencedCode(block).has_value();
+    case CodeRole:
+        return MarkdownSplit::fencedCode(block).value_or(QString());
+    default:
+        return {};
+    }
 }
 
 QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
-    return {{BlockRole, "block"}};
+    return {{BlockRole, "block"}, {IsCodeRole, "isCode"}, {CodeRole, "code"}};
 }
 
 void MarkdownBlockModel::setMarkdown(const QString& markdown) {
@@ -53,7 +62,7 @@ void MarkdownBlockModel::setMarkdown(const QString& markdown) {
     if (first < kept) {
         for (int row = first; row < kept; ++row)
             _blocks[row] = blocks.at(row);
-        emit dataChanged(index(first), index(kept - 1), {BlockRole});
+        emit dataChanged(index(first), index(kept - 1), {BlockRole, IsCodeRole, CodeRole});
     }
     if (after > before) {
         beginInsertRows({}, before, after - 1);

@@ -12,7 +12,11 @@ class MarkdownBlockModel : public QAbstractListModel {
     Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY markdownChanged)
 
 public:
-    enum Role { BlockRole = Qt::UserRole + 1 };
+    enum Role {
+        BlockRole = Qt::UserRole + 1,
+        IsCodeRole, // the block is a fenced code block
+        CodeRole,   // its code without the fences; empty for other blocks
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
