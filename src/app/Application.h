@@ -4,32 +4,43 @@
 
 #include <QQmlApplicationEngine>
 #include <QStringList>
-
 #include <memory>
 
 class DataProtection;
+class DatabaseErrorViewModel;
 class DeviceIdentityManager;
 class Providers;
+class StorageError;
 class StorageService;
 
 // The application module once the UI binding exists: storage opened, service graph built, root screen loaded.
+// When the database cannot be opened, a screen says why and offers to move the file aside; the app starts
+// once the database opens.
 class KELVARDESK_EXPORT Application {
 public:
     Application();
     ~Application();
 
-    // Returns false (after printing why) when start-up cannot go on; no screen is shown then.
+    // Returns false (after printing why) when no screen could be shown.
     bool start();
 
+    // The graph exists once the database is open.
+    bool hasProviders() const { return _providers != nullptr; }
     Providers& providers() { return *_providers; }
+    // The engine of the window on screen: the database screen's, then the app's.
     QQmlApplicationEngine& engine() { return *_engine; }
 
 private:
+    bool _startMain(const QString& movedDatabase);
+    bool _showDatabaseError(const StorageError& error);
+    void _announceWhenShown(const QString& notice);
+
     std::unique_ptr<DataProtection> _protection;
     std::unique_ptr<StorageService> _storage;
     std::unique_ptr<DeviceIdentityManager> _deviceIdentity;
     std::unique_ptr<Providers> _providers;
     std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<DatabaseErrorViewModel> _databaseError;
 };
 
 // The module's entry: the host hands over the command line and gets the exit code back.

@@ -13,6 +13,8 @@ QtObject {
     readonly property color tertiary: "#E0BBDE"
     readonly property color error: "#FFB4AB"
     readonly property color errorContainer: "#93000A"
+    // Something the user should set right: the notices' warning accent.
+    readonly property color warning: "#FF7D00"
     readonly property color background: "#121318"
     readonly property color surface: "#121318"
     readonly property color surfaceContainer: "#1E1F25"

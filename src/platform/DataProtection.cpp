@@ -3,12 +3,15 @@
 #include "platform/AppPaths.h"
 #include "platform/SecretBoxDataProtection.h"
 
-QString DataProtection::readText(const QString& stored) {
+std::optional<QString> DataProtection::readText(const QString& stored) {
+    if (!isProtected(stored))
+        return stored;
     if (const auto secret = unprotect(stored))
         return QString::fromUtf8(*secret);
-    return stored;
+    return std::nullopt;
 }
 
 std::unique_ptr<DataProtection> DataProtection::createDefault() {
-    return std::make_unique<SecretBoxDataProtection>(AppPaths::appSupportDir() + QStringLiteral("/data-protection.key"));
+    return std::make_unique<SecretBoxDataProtection>(AppPaths::appSupportDir() +
+                                                     QStringLiteral("/data-protection.key"));
 }

@@ -98,8 +98,24 @@ void DeviceIdentityManager::_load() {
     } catch (const std::exception& e) {
         _identity.reset();
         say(QStringLiteral("Failed to load device identity: ") + QString::fromUtf8(e.what()));
+        _setAside(QString::fromUtf8(e.what()));
     }
     _loadTried = true;
+}
+
+// The new identity will take the record's place; the unreadable one is kept in quarantine, so that its key
+// pair is not lost for good (it opens again when the protection key that sealed it comes back).
+void DeviceIdentityManager::_setAside(const QString& reason) {
+    try {
+        Box& box = _storage.box(kBox);
+        if (const std::optional<Box::Entry> entry = box.get(kIdentityKey)) {
+            box.moveToQuarantine(*entry, reason);
+            say(QStringLiteral("Moved the unreadable device identity to quarantine"));
+        }
+    } catch (const StorageError& e) {
+        say(QStringLiteral("Cannot move the unreadable device identity to quarantine: ") +
+            QString::fromUtf8(e.what()));
+    }
 }
 
 DeviceIdentity DeviceIdentityManager::_readIdentity(const Json& stored) {

@@ -22,6 +22,7 @@ public:
 private:
     void _load();
     void _save(const DeviceIdentity& identity);
+    void _setAside(const QString& reason);
     DeviceIdentity _readIdentity(const nlohmann::ordered_json& stored);
 
     StorageService& _storage;

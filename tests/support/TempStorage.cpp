@@ -1,16 +1,35 @@
 #include "support/TempStorage.h"
 
 #include <QFile>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 
 void TempStorage::reopen() {
     _storage.reset();
-    _protection = std::make_unique<SecretBoxDataProtection>(_data.file(QStringLiteral("key")));
-    _storage = std::make_unique<StorageService>(_data.file(QStringLiteral("db.sqlite")), *_protection);
+    _protection = std::make_unique<SecretBoxDataProtection>(keyFile());
+    _storage = std::make_unique<StorageService>(databaseFile(), *_protection);
     _storage->init();
 }
 
 QByteArray TempStorage::closeAndReadDatabase() {
     _storage.reset();
-    QFile file(_data.file(QStringLiteral("db.sqlite")));
+    QFile file(databaseFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::vector<TempStorage::Quarantined> TempStorage::quarantined() const {
+    const QString connection = QStringLiteral("temp-storage-quarantine");
+    std::vector<Quarantined> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databaseFile());
+        QSqlQuery query = db.open() ? QSqlQuery(db) : QSqlQuery();
+        if (db.isOpen() &&
+            query.exec(QStringLiteral("SELECT box, key, value, reason FROM quarantine ORDER BY rowid")))
+            while (query.next())
+                rows.push_back({query.value(0).toString(), query.value(1).toString(),
+                                query.value(2).toString(), query.value(3).toString()});
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
 }

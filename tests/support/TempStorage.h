@@ -5,23 +5,33 @@
 #include "support/TempDataDir.h"
 
 #include <memory>
+#include <vector>
 
 // The program's storage on a real SQLite file and protection key in a temporary data folder, initialised. It
 // is used like a pointer to the service, as reopen() puts a new one in its place.
 class TempStorage {
 public:
+    // A row of the database's quarantine table.
+    struct Quarantined {
+        QString box, key, value, reason;
+    };
+
     TempStorage() { reopen(); }
 
     StorageService& operator*() { return *_storage; }
     StorageService* operator->() { return _storage.get(); }
     SecretBoxDataProtection& protection() { return *_protection; }
     QString file(const QString& name) const { return _data.file(name); }
+    QString databaseFile() const { return file(QStringLiteral("db.sqlite")); }
+    QString keyFile() const { return file(QStringLiteral("key")); }
 
     // A fresh service on the same files, as in the next run of the program.
     void reopen();
     // Closes the service, so that everything written is in the file, and hands back the database file's bytes
     // (none when it cannot be read).
     QByteArray closeAndReadDatabase();
+    // What the quarantine table holds, read through a connection of its own.
+    std::vector<Quarantined> quarantined() const;
 
 private:
     TempDataDir _data;

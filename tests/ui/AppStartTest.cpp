@@ -2,13 +2,19 @@
 #include "app/Providers.h"
 #include "app/Router.h"
 #include "data/repository/ServerRepository.h"
+#include "data/service/ServerConfigAdapter.h"
 #include "data/service/StorageService.h"
+#include "platform/AppPaths.h"
+#include "platform/DataProtection.h"
 #include "support/TempDataDir.h"
+#include "support/WindowDriver.h"
+#include "ui/widget/Notices.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,13 +30,15 @@ TEST(AppStartTest, StartLocationFollowsSavedGateways) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->title(), "Kelvar助手");
         EXPECT_EQ(app.providers().router().location(), "/launch");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QQuickItem*>("page:/launch") != nullptr; }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->findChild<QQuickItem*>("page:/launch") != nullptr; }));
 
         app.providers().serverRepository().addServer(
             ServerConfig{.id = "1", .name = "本机网关", .host = "127.0.0.1", .port = 18789, .token = "t"});
         app.providers().router().go("/");
         EXPECT_EQ(app.providers().router().location(), "/index");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QQuickItem*>("page:/index") != nullptr; }));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window->findChild<QQuickItem*>("page:/index") != nullptr; }));
     }
     Application again;
     ASSERT_TRUE(again.start());
@@ -52,6 +60,82 @@ TEST(AppStartTest, PushAndPopCarryQueryInputs) {
     EXPECT_TRUE(router.pop());
     EXPECT_FALSE(router.pop());
     EXPECT_EQ(router.location(), "/launch");
+}
+
+QQuickWindow* shownWindow(Application& app) {
+    auto* window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
+    return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+QString textOf(const WindowDriver& driver, const char* name) {
+    QQuickItem* item = driver.find(name);
+    return item ? item->property("text").toString() : QString();
+}
+
+// A database file that is not a database: the app does not exit but says what is wrong and where the file
+// is; moving it aside keeps its bytes under a new name and starts the app on a new database.
+TEST(AppStartTest, ADamagedDatabaseIsShownAndCanBeMovedAside) {
+    TempDataDir data;
+    const QString file = AppPaths::databaseFile();
+    const QByteArray junk(8192, '\x5a');
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(junk);
+    }
+
+    Application app;
+    ASSERT_TRUE(app.start());
+    EXPECT_FALSE(app.hasProviders());
+    QQuickWindow* window = shownWindow(app);
+    ASSERT_NE(window, nullptr);
+    WindowDriver driver(window);
+    EXPECT_EQ(textOf(driver, "databaseErrorTitle"), "无法打开本地数据库");
+    EXPECT_EQ(textOf(driver, "databaseErrorProblem"), "数据库文件已损坏，无法读取。");
+    EXPECT_EQ(textOf(driver, "databaseErrorFile"), file);
+    EXPECT_FALSE(textOf(driver, "databaseErrorDetail").isEmpty());
+
+    ASSERT_TRUE(driver.click(driver.waitFor("databaseMoveAside")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.hasProviders(); }));
+    QQuickWindow* main = shownWindow(app);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->title(), "Kelvar助手");
+    EXPECT_EQ(app.providers().router().location(), "/launch");
+
+    const QStringList aside =
+        QDir(QFileInfo(file).path()).entryList({QFileInfo(file).fileName() + ".damaged-*"});
+    ASSERT_EQ(aside.size(), 1);
+    QFile moved(QFileInfo(file).dir().filePath(aside[0]));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), junk);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.providers().notices().text().contains(moved.fileName()); }))
+        << app.providers().notices().text().toStdString();
+}
+
+// An unreadable record and a token sealed under a lost key: the app starts with the rest and says once what
+// it set aside and which gateways need their token again.
+TEST(AppStartTest, SetAsideRecordsAndLockedTokensAreAnnounced) {
+    TempDataDir data;
+    {
+        auto protection = DataProtection::createDefault();
+        StorageService storage(AppPaths::databaseFile(), *protection);
+        storage.init();
+        storage.saveServer(ServerConfig{
+            .id = "1", .name = "gw", .host = "10.0.0.1", .port = 18789, .token = "t", .isDefault = true});
+        storage.box("servers").put("bad", ServerConfigAdapter::typeId,
+                                   nlohmann::ordered_json::array({"bad", 1, 2, 3}));
+    }
+    QFile::remove(AppPaths::appSupportDir() + "/data-protection.key");
+
+    Application app;
+    ASSERT_TRUE(app.start());
+    ASSERT_NE(shownWindow(app), nullptr);
+    EXPECT_EQ(app.providers().router().location(), "/index");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.providers().notices().shown(); }));
+    EXPECT_EQ(app.providers().notices().kind(), Notices::Warning);
+    EXPECT_EQ(app.providers().notices().text(),
+              "1 条无法读取的网关记录已移出列表，保存在数据库的隔离表中，未删除\n"
+              "1 个网关保存的令牌或密码无法读取，请在网关管理中重新输入");
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -243,14 +242,22 @@ TEST_F(DeviceIdentityManagerTest, UnreadableRecordIsReportedAndReplaced) {
         box().put("identity_version", 0, c.version);
         const auto [fresh, printed] = runOnce();
         EXPECT_EQ(printed, "[KelvarDesk] Failed to load device identity: " + c.error +
-                               "\n[KelvarDesk] Saved new device identity: " + fresh.deviceId.toStdString() +
-                               "\n")
+                               "\n[KelvarDesk] Moved the unreadable device identity to quarantine"
+                               "\n[KelvarDesk] Saved new device identity: " +
+                               fresh.deviceId.toStdString() + "\n")
             << c.name;
         EXPECT_NE(fresh.deviceId, good.deviceId) << c.name;
 
-        // The new identity's save overwrote the damaged record.
+        // The new identity took the record's place; the unreadable one waits in quarantine, unchanged.
         EXPECT_THAT(runOnce().second, HasSubstr("Loaded device identity: " + fresh.deviceId.toStdString()))
             << c.name;
+        const auto quarantined = storage.quarantined();
+        ASSERT_FALSE(quarantined.empty()) << c.name;
+        EXPECT_EQ(quarantined.back().box, "device") << c.name;
+        EXPECT_EQ(quarantined.back().key, "identity") << c.name;
+        EXPECT_EQ(nlohmann::ordered_json::parse(quarantined.back().value.toStdString()), c.identity)
+            << c.name;
+        EXPECT_EQ(quarantined.back().reason.toStdString(), c.error) << c.name;
     }
 }
 

@@ -28,6 +28,33 @@ TEST(ServerConfigTest, DerivedAddresses) {
     EXPECT_EQ(c.displayAddress(), "127.0.0.1:18789");
 }
 
+// The address is built by parts: an IPv6 host gets its brackets, and a host text that holds a port, a path
+// or a scheme (as older versions saved it) gives no address at all rather than another port or host.
+TEST(ServerConfigTest, AddressesFromHostsOfEveryKind) {
+    const struct {
+        QString host;
+        bool useTLS;
+        QString wsUrl, baseUrl, display;
+    } cases[] = {
+        {"::1", false, "ws://[::1]:18789", "http://[::1]:18789", "[::1]:18789"},
+        {"fe80::1", true, "wss://[fe80::1]:18789", "https://[fe80::1]:18789", "[fe80::1]:18789"},
+        {"192.168.1.100", false, "ws://192.168.1.100:18789", "http://192.168.1.100:18789",
+         "192.168.1.100:18789"},
+        {"gw.example.com", true, "wss://gw.example.com:18789", "https://gw.example.com:18789",
+         "gw.example.com:18789"},
+        {"127.0.0.1:18999/#", false, "", "", "127.0.0.1:18999/#:18789"},
+        {"ws://x", false, "", "", "ws://x:18789"},
+        {"a b", false, "", "", "a b:18789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        const ServerConfig s = sample().copyWith({.host = c.host, .port = 18789, .useTLS = c.useTLS});
+        EXPECT_EQ(s.wsUrl(), c.wsUrl);
+        EXPECT_EQ(s.baseUrl(), c.baseUrl);
+        EXPECT_EQ(s.displayAddress(), c.display);
+    }
+}
+
 TEST(ServerConfigTest, BuildMediaUrlEncodesSourceAndToken) {
     const struct {
         QString token, source, expected;

@@ -11,6 +11,7 @@
 #include "ui/widget/Notices.h"
 
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,77 @@ TEST_F(ServerEditControllerTest, ChecksTheFormFieldByField) {
     EXPECT_EQ(form->outcome(), ServerEditController::NoOutcome);
     EXPECT_EQ(form->secretError(), "请输入密码");
     EXPECT_EQ(fake.connections(), 0);
+}
+
+// The address field takes a host name, an IP address or a whole ws/wss address, and nothing that could put
+// another host or port into the address than the form shows.
+TEST_F(ServerEditControllerTest, TheAddressFieldTakesHostsAndWholeAddressesOnly) {
+    const QString invalid = "无效地址：请填写主机名、IP 地址，或以 ws:// 或 wss:// 开头的完整地址";
+    const QString withPort = "地址中不要带端口，请填在“端口”一栏";
+    const struct {
+        QString typed;
+        QString error;
+        QString host, port; // after the check, when it passed
+        bool useTLS;
+    } cases[] = {
+        {"192.168.1.100", "", "192.168.1.100", "443", false},
+        {" gw.example.com ", "", "gw.example.com", "443", false},
+        {"localhost", "", "localhost", "443", false},
+        {"网关.example.cn", "", "网关.example.cn", "443", false},
+        {"::1", "", "::1", "443", false},
+        {"[fe80::1]", "", "fe80::1", "443", false},
+        {"ws://x", "", "x", "80", false},
+        {"wss://gw.example.com", "", "gw.example.com", "443", true},
+        {"WSS://GW.example.com:8443/", "", "gw.example.com", "8443", true},
+        {"ws://[::1]:18999", "", "::1", "18999", false},
+        {"127.0.0.1:18999/#", withPort, "", "", false},
+        {"gw.example.com:18789", withPort, "", "", false},
+        {"[::1]:18789", withPort, "", "", false},
+        {"https://gw.example.com", "只支持以 ws:// 或 wss:// 开头的地址", "", "", false},
+        {"ws://gw.example.com/openclaw", "地址不能带路径、参数或 # 片段", "", "", false},
+        {"ws://gw.example.com/?token=x", "地址不能带路径、参数或 # 片段", "", "", false},
+        {"ws://user:pw@gw.example.com", invalid, "", "", false},
+        {"ws://", invalid, "", "", false},
+        {"gw example", invalid, "", "", false},
+        {"gw.example.com/", invalid, "", "", false},
+        {"10.0.0.256", invalid, "", "", false},
+        {"127.1", invalid, "", "", false},
+        {"-gw.example", invalid, "", "", false},
+        {"::1::2", invalid, "", "", false},
+        {"  ", "请输入地址", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        form->load({});
+        form->setName("gw");
+        form->setAuthMode("token");
+        form->setToken("t");
+        form->setPort("443");
+        form->setHost(c.typed);
+        EXPECT_EQ(form->validate(), c.error.isEmpty());
+        EXPECT_EQ(form->hostError(), c.error);
+        if (!c.error.isEmpty())
+            continue;
+        EXPECT_EQ(form->host(), c.host);
+        EXPECT_EQ(form->port(), c.port);
+        EXPECT_EQ(form->useTLS(), c.useTLS);
+        const ServerConfig built = form->buildConfig();
+        EXPECT_EQ(built.host, c.host);
+        EXPECT_EQ(QUrl(built.wsUrl()).host(), c.host);
+        EXPECT_EQ(QUrl(built.wsUrl()).port(), c.port.toInt());
+    }
+}
+
+// A server whose saved secret no longer opens is edited with the secret's field empty, asking for it.
+TEST_F(ServerEditControllerTest, ASecretThatNoLongerOpensIsAskedForAgain) {
+    ServerConfig locked{.id = "l", .name = "locked", .host = "10.0.0.2", .port = 18789, .authMode = "token"};
+    locked.sealedToken = "kdp1:sealed-elsewhere";
+    form->load(QVariant::fromValue(locked));
+    EXPECT_EQ(form->token(), "");
+    EXPECT_EQ(form->secretError(), "保存的令牌无法读取，请重新输入");
+    form->setToken("retyped");
+    EXPECT_EQ(form->secretError(), "");
+    EXPECT_FALSE(form->buildConfig().needsSecretAgain());
 }
 
 TEST_F(ServerEditControllerTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAreUntouched) {

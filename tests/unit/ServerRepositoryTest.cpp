@@ -3,12 +3,10 @@
 #include "data/service/StorageService.h"
 #include "support/TempStorage.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -160,24 +158,6 @@ TEST_F(ServerRepositoryTest, LegacyAndDefensiveRecords) {
     EXPECT_EQ(loaded[1].lastConnected->toMSecsSinceEpoch(), 1700000000000LL);
 
     EXPECT_EQ(loaded[2].authMode, "token");
-}
-
-TEST_F(ServerRepositoryTest, CorruptedEntrySkippedReportedAndRemoved) {
-    using J = nlohmann::ordered_json;
-    ServerRepository(*storage).addServer(server("good"));
-    putRaw("bad", J::array({"bad", "n", "h", "not-a-port", "t", false, false, nullptr}));
-
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    const QList<ServerConfig> loaded = storage->getServers();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(ids(loaded), QStringList{"good"});
-    EXPECT_NE(out.find("[KelvarDesk] Failed to read server bad, removing corrupted entry: "), std::string::npos) << out;
-
-    QCoreApplication::processEvents(); // the removal is started, not awaited
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(storage->box("servers").get("bad").has_value());
-    EXPECT_TRUE(storage->box("servers").get("good").has_value());
 }
 
 TEST_F(ServerRepositoryTest, SecretsAreNotReadableInTheDatabaseFile) {

@@ -1,18 +1,34 @@
 #include "data/model/ServerConfig.h"
 
+#include <QUrl>
 #include <cstring>
 
 namespace {
-QString hostPort(const ServerConfig& c) { return c.host + QLatin1Char(':') + QString::number(c.port); }
+// Built by parts, so that an IPv6 host gets its brackets and a host text holding ":", "/" or "#" (saved by an
+// older version) makes an invalid address instead of another port or path.
+QUrl address(const ServerConfig& c, const QString& scheme) {
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(c.host, QUrl::StrictMode);
+    url.setPort(c.port);
+    return url;
+}
 } // namespace
 
-QString ServerConfig::wsUrl() const { return (useTLS ? QStringLiteral("wss://") : QStringLiteral("ws://")) + hostPort(*this); }
-
-QString ServerConfig::baseUrl() const {
-    return (useTLS ? QStringLiteral("https://") : QStringLiteral("http://")) + hostPort(*this);
+// Empty when the host is no valid host: nothing is connected to then.
+QString ServerConfig::wsUrl() const {
+    return address(*this, useTLS ? QStringLiteral("wss") : QStringLiteral("ws")).toString();
 }
 
-QString ServerConfig::displayAddress() const { return hostPort(*this); }
+QString ServerConfig::baseUrl() const {
+    return address(*this, useTLS ? QStringLiteral("https") : QStringLiteral("http")).toString();
+}
+
+// A record with an invalid host shows the text it holds, so the user can see what to correct.
+QString ServerConfig::displayAddress() const {
+    const QUrl url = address(*this, QStringLiteral("ws"));
+    return url.isValid() ? url.authority() : host + QLatin1Char(':') + QString::number(port);
+}
 
 // The token is encoded too: a raw "&", "+", "#" or "%" would otherwise end or corrupt the query.
 QString ServerConfig::buildMediaUrl(const QString& source) const {
@@ -28,18 +44,34 @@ bool ServerConfig::isLoopbackHost(const QString& host) {
 
 ServerConfig ServerConfig::copyWith(const Changes& c) const {
     ServerConfig r = *this;
-    if (c.id) r.id = *c.id;
-    if (c.name) r.name = *c.name;
-    if (c.host) r.host = *c.host;
-    if (c.port) r.port = *c.port;
-    if (c.token) r.token = *c.token;
-    if (c.useTLS) r.useTLS = *c.useTLS;
-    if (c.isDefault) r.isDefault = *c.isDefault;
-    if (c.lastConnected) r.lastConnected = *c.lastConnected;
-    if (c.authMode) r.authMode = *c.authMode;
-    if (c.password) r.password = *c.password;
-    if (c.operatorScopes) r.operatorScopes = *c.operatorScopes;
-    if (c.tlsFingerprint) r.tlsFingerprint = *c.tlsFingerprint;
+    if (c.id)
+        r.id = *c.id;
+    if (c.name)
+        r.name = *c.name;
+    if (c.host)
+        r.host = *c.host;
+    if (c.port)
+        r.port = *c.port;
+    if (c.token) {
+        r.token = *c.token;
+        r.sealedToken.clear();
+    }
+    if (c.useTLS)
+        r.useTLS = *c.useTLS;
+    if (c.isDefault)
+        r.isDefault = *c.isDefault;
+    if (c.lastConnected)
+        r.lastConnected = *c.lastConnected;
+    if (c.authMode)
+        r.authMode = *c.authMode;
+    if (c.password) {
+        r.password = *c.password;
+        r.sealedPassword.clear();
+    }
+    if (c.operatorScopes)
+        r.operatorScopes = *c.operatorScopes;
+    if (c.tlsFingerprint)
+        r.tlsFingerprint = *c.tlsFingerprint;
     return r;
 }
 
@@ -58,6 +90,8 @@ size_t qHash(const ServerConfig& c, size_t seed) noexcept {
     for (const QString& s : c.operatorScopes)
         seed = combine(seed, s);
     seed = combine(seed, c.tlsFingerprint);
+    seed = combine(seed, c.sealedToken);
+    seed = combine(seed, c.sealedPassword);
     return seed;
 }
 

@@ -5,7 +5,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // A saved gateway connection. An immutable value: change it through copyWith.
@@ -22,6 +21,11 @@ struct ServerConfig {
     QString password;
     QStringList operatorScopes;
     QString tlsFingerprint;
+    // A stored token or password that cannot be opened here (the protection key is gone or was replaced), in
+    // its stored form: carried so that rewriting the record keeps it for the day the key comes back. It is
+    // never used or shown as the secret, which is empty meanwhile; giving the record a new secret drops it.
+    QString sealedToken;
+    QString sealedPassword;
 
     bool operator==(const ServerConfig&) const = default;
 
@@ -33,6 +37,11 @@ struct ServerConfig {
     bool isTokenAuth() const { return authMode != QLatin1String("password"); }
     bool isPasswordAuth() const { return authMode == QLatin1String("password"); }
     bool isDeviceTokenAuth() const { return authMode == QLatin1String("device-token"); }
+
+    // The secret this record's authentication mode sends cannot be opened: the user must enter it again.
+    bool needsSecretAgain() const {
+        return isPasswordAuth() ? !sealedPassword.isEmpty() : !sealedToken.isEmpty();
+    }
 
     static bool isLoopbackHost(const QString& host);
 

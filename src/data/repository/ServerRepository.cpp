@@ -2,7 +2,10 @@
 
 #include "data/service/StorageService.h"
 
-ServerRepository::ServerRepository(StorageService& storage, QObject* parent) : QObject(parent), _storage(storage) {
+#include <algorithm>
+
+ServerRepository::ServerRepository(StorageService& storage, QObject* parent)
+    : QObject(parent), _storage(storage) {
     _loadServers();
 }
 
@@ -23,13 +26,18 @@ std::optional<ServerConfig> ServerRepository::defaultServer() const {
 
 void ServerRepository::addServer(const ServerConfig& config) {
     const ServerConfig record = _servers.isEmpty() ? config.copyWith({.isDefault = true}) : config;
-    _storage.saveServer(record);
+    // The record and its default flag land together.
+    _storage.transaction([&] {
+        _storage.saveServer(record);
+        if (!record.isDefault)
+            _storage.setDefaultServer(record.id);
+    });
     QList<ServerConfig> next = _servers;
     next << record;
     _servers = next;
     _selectedServer = record;
     if (!record.isDefault)
-        setDefault(record.id);
+        _loadServers();
     else
         emit changed();
 }
@@ -47,15 +55,21 @@ void ServerRepository::updateServer(const QString& id, const ServerConfig& confi
 }
 
 void ServerRepository::deleteServer(const QString& id) {
-    _storage.deleteServer(id);
     QList<ServerConfig> next = _servers;
     next.removeIf([&](const ServerConfig& c) { return c.id == id; });
+    const bool anyDefault = std::any_of(next.begin(), next.end(), [](const auto& c) { return c.isDefault; });
+    const bool needsDefault = !next.isEmpty() && !anyDefault;
+    // Deleting the default and flagging the next one land together: a crash between them would leave none.
+    _storage.transaction([&] {
+        _storage.deleteServer(id);
+        if (needsDefault)
+            _storage.setDefaultServer(next.first().id);
+    });
     _servers = next;
     if (_selectedServer && _selectedServer->id == id)
         _selectedServer = defaultServer();
-    const bool anyDefault = std::any_of(_servers.begin(), _servers.end(), [](const auto& c) { return c.isDefault; });
-    if (!_servers.isEmpty() && !anyDefault)
-        setDefault(_servers.first().id);
+    if (needsDefault)
+        _loadServers();
     else
         emit changed();
 }

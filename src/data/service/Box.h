@@ -2,10 +2,9 @@
 
 #include <QString>
 #include <QtSql/QSqlDatabase>
-
-#include <nlohmann/json.hpp>
-
+#include <QtSql/QSqlError>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -34,8 +33,17 @@ public:
     void remove(const QString& key);
     void clear();
 
-    // Runs the body in one transaction: either all of its writes land or none do.
+    // Takes an entry that cannot be read out of the box without destroying it: it moves, with the reason, to
+    // the database's quarantine table, where it waits for someone to look at it.
+    void moveToQuarantine(const Entry& entry, const QString& reason);
+
+    // Runs the body in one transaction: either all of its writes land or none do, also when the process dies
+    // half-way. Transactions nest (the inner one lands with the outer one).
     void transaction(const std::function<void()>& body);
+
+    // Throws StorageError when a table of the database has a box's or the quarantine's name but not the
+    // columns they are read with.
+    static void checkTables(const QSqlDatabase& db);
 
 private:
     void exec(const QString& sql, const std::vector<QVariant>& values = {}) const;
@@ -46,8 +54,22 @@ private:
     bool _open = false;
 };
 
-// A write or read the database refused.
+// A write or read the database refused. The kind says what the user can do about it.
 class StorageError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        Unavailable, // the file cannot be created, opened or written (no space, no permission)
+        Damaged,     // the file is not an intact SQLite database
+        Unexpected,  // an intact database whose tables are not the ones this program keeps
+    };
+
+    explicit StorageError(const std::string& what, Kind kind = Kind::Unavailable)
+        : std::runtime_error(what), _kind(kind) {}
+    Kind kind() const { return _kind; }
+
+    // The database's refusal as an error of the kind it shows.
+    static StorageError fromSql(const QSqlError& error);
+
+private:
+    Kind _kind;
 };

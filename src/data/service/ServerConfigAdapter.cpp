@@ -7,9 +7,12 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-QString text(const Json& v) { return QString::fromStdString(v.get<std::string>()); }
+QString text(const Json& v) {
+    return QString::fromStdString(v.get<std::string>());
+}
 
-const Json& required(const Json& values, size_t index, bool (Json::*isType)() const noexcept, const char* type) {
+const Json& required(const Json& values, size_t index, bool (Json::*isType)() const noexcept,
+                     const char* type) {
     if (index >= values.size())
         throw std::runtime_error("missing value " + std::to_string(index + 1));
     const Json& v = values[index];
@@ -18,7 +21,22 @@ const Json& required(const Json& values, size_t index, bool (Json::*isType)() co
     return v;
 }
 
-const Json* optionalAt(const Json& values, size_t index) { return index < values.size() ? &values[index] : nullptr; }
+const Json* optionalAt(const Json& values, size_t index) {
+    return index < values.size() ? &values[index] : nullptr;
+}
+
+// A secret that could not be opened when read goes back exactly as it was stored, unless a new one replaced
+// it.
+std::string storedSecret(DataProtection& protection, const QString& secret, const QString& sealed) {
+    return (secret.isEmpty() && !sealed.isEmpty() ? sealed : protection.protectText(secret)).toStdString();
+}
+
+// Reads a stored secret into its field, or keeps it sealed when it cannot be opened here.
+void readSecret(DataProtection& protection, const QString& stored, QString& secret, QString& sealed) {
+    const std::optional<QString> opened = protection.readText(stored);
+    secret = opened.value_or(QString());
+    sealed = opened ? QString() : stored;
+}
 } // namespace
 
 Json ServerConfigAdapter::write(const ServerConfig& c) const {
@@ -26,10 +44,10 @@ Json ServerConfigAdapter::write(const ServerConfig& c) const {
     for (const QString& s : c.operatorScopes)
         scopes.push_back(s.toStdString());
     return Json::array({c.id.toStdString(), c.name.toStdString(), c.host.toStdString(), c.port,
-                        _protection.protectText(c.token).toStdString(), c.useTLS, c.isDefault,
+                        storedSecret(_protection, c.token, c.sealedToken), c.useTLS, c.isDefault,
                         c.lastConnected ? Json(c.lastConnected->toMSecsSinceEpoch()) : Json(nullptr),
-                        c.authMode.toStdString(), _protection.protectText(c.password).toStdString(), scopes,
-                        c.tlsFingerprint.toStdString()});
+                        c.authMode.toStdString(), storedSecret(_protection, c.password, c.sealedPassword),
+                        scopes, c.tlsFingerprint.toStdString()});
 }
 
 ServerConfig ServerConfigAdapter::read(const Json& values) const {
@@ -40,7 +58,7 @@ ServerConfig ServerConfigAdapter::read(const Json& values) const {
     c.name = text(required(values, 1, &Json::is_string, "text"));
     c.host = text(required(values, 2, &Json::is_string, "text"));
     c.port = required(values, 3, &Json::is_number_integer, "an integer").get<int>();
-    c.token = _protection.readText(text(required(values, 4, &Json::is_string, "text")));
+    readSecret(_protection, text(required(values, 4, &Json::is_string, "text")), c.token, c.sealedToken);
     c.useTLS = required(values, 5, &Json::is_boolean, "a boolean").get<bool>();
     c.isDefault = required(values, 6, &Json::is_boolean, "a boolean").get<bool>();
     const Json& last = values.size() > 7 ? values[7] : throw std::runtime_error("missing value 8");
@@ -52,7 +70,8 @@ ServerConfig ServerConfigAdapter::read(const Json& values) const {
     const Json* authMode = optionalAt(values, 8);
     const Json* password = authMode ? optionalAt(values, 9) : nullptr;
     c.authMode = authMode && authMode->is_string() ? text(*authMode) : QStringLiteral("token");
-    c.password = password && password->is_string() ? _protection.readText(text(*password)) : QString();
+    if (password && password->is_string())
+        readSecret(_protection, text(*password), c.password, c.sealedPassword);
     if (const Json* scopes = optionalAt(values, 10); scopes && scopes->is_array()) {
         for (const Json& s : *scopes) {
             if (!s.is_string())

@@ -4,14 +4,14 @@
 #include "data/service/Box.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
-
+#include <functional>
 #include <memory>
 
 class DataProtection;
 
-// The local database: one SQLite file in the per-user documents folder, a table per box.
+// The local database: one SQLite file in the per-user documents folder, a table per box. The file is the
+// user's: it is readable by its owner only, and it is never overwritten or deleted by the program.
 class StorageService {
 public:
     StorageService(QString databaseFile, DataProtection& protection);
@@ -19,9 +19,16 @@ public:
     StorageService(const StorageService&) = delete;
     StorageService& operator=(const StorageService&) = delete;
 
-    // Opens the database and the box "servers". Throws StorageError when the file cannot be opened.
+    // Opens the database and the box "servers". Throws StorageError, saying what is wrong, when the file
+    // cannot be created or opened, is damaged, or holds tables of another shape; nothing is open then.
     void init();
     bool isOpen() const { return _servers.isOpen(); }
+    const QString& databaseFile() const { return _databaseFile; }
+
+    // Closes the database and renames its file (and SQLite's files beside it) to a new name in the same
+    // folder, so that the next init starts with an empty database. Answers the new name; throws StorageError
+    // when the file cannot be moved.
+    QString moveDatabaseAside();
 
     QList<ServerConfig> getServers();
     void saveServer(const ServerConfig& config);
@@ -29,16 +36,24 @@ public:
     void setDefaultServer(const QString& id);
     // The given records become the whole box, in this order; all or nothing.
     void reorderServers(const QList<ServerConfig>& configs);
+    // Runs the body's writes as one transaction (see Box::transaction). Without an open database, just runs
+    // it.
+    void transaction(const std::function<void()>& body);
+
+    // How many unreadable records were moved to quarantine in this run.
+    int quarantinedCount() const { return _quarantined; }
 
     // Another named box of the same database (opened on first request).
     Box& box(const QString& name);
     DataProtection& protection() { return _protection; }
 
 private:
+    void _close();
+
     QString _databaseFile;
     QString _connectionName;
     DataProtection& _protection;
     Box _servers;
     std::vector<std::unique_ptr<Box>> _otherBoxes;
-    QObject _deferred; // context of deferred work, cancelled with this service
+    int _quarantined = 0;
 };

@@ -3,6 +3,8 @@
 #include "data/service/GatewayErrorCode.h"
 #include "data/service/GatewayErrorDetails.h"
 #include "data/service/GrantedScopes.h"
+#include "ui/view_model/GatewayAddressInput.h"
+#include "ui/widget/ServerCardFormat.h"
 #include "util/DetachedTask.h"
 
 #include <QLoggingCategory>
@@ -57,7 +59,8 @@ void ServerEditController::load(const QVariant& server) {
     _nameError.clear();
     _hostError.clear();
     _portError.clear();
-    _secretError.clear();
+    // A saved secret that no longer opens is not in the form: the field asks for it again.
+    _secretError = _edited ? ServerCardFormat::secretNotice(*_edited) : QString();
     _outcome = NoOutcome;
     _errorText.clear();
     emit changed();
@@ -114,7 +117,16 @@ void ServerEditController::setTokenHidden(bool v) {
 
 bool ServerEditController::validate() {
     _nameError = _name.trimmed().isEmpty() ? QStringLiteral("请输入名称") : QString();
-    _hostError = _host.trimmed().isEmpty() ? QStringLiteral("请输入地址") : QString();
+    const GatewayAddressInput address = GatewayAddressInput::parse(_host);
+    _hostError = address.error;
+    if (_hostError.isEmpty()) {
+        // A whole ws:// or wss:// address fills the fields it carries, so the form shows what will be used.
+        _host = address.host;
+        if (address.port)
+            _port = QString::number(*address.port);
+        if (address.useTLS)
+            _useTLS = *address.useTLS;
+    }
     const QString port = _port.trimmed();
     bool isNumber = false;
     const int number = port.toInt(&isNumber);

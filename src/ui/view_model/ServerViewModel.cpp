@@ -53,6 +53,7 @@ QVariantList ServerViewModel::serverCards() const {
             {"avatarLetter", ServerCardFormat::avatarLetter(s.name)},
             {"avatarColor", ServerCardFormat::avatarColor(s.name)},
             {"age", s.lastConnected ? ServerCardFormat::ageText(*s.lastConnected, now) : QString()},
+            {"secretNotice", ServerCardFormat::secretNotice(s)},
         };
     return cards;
 }

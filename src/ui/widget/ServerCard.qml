@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import KelvarDesk
 
 // One saved gateway in the list: its avatar, its name (with a check mark when it is the default), a lock for
-// its encryption, its address and how long ago it was last connected. Built from one entry of
+// its encryption, its address, how long ago it was last connected, and a warning when its saved secret no
+// longer opens. Built from one entry of
 // ServerViewModel.servers.
 Item {
     id: card
@@ -115,6 +116,15 @@ Item {
                         color: Theme.outline
                         font.pixelSize: Theme.fontSmall
                     }
+                }
+                Label {
+                    objectName: "serverSecretNotice"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: card.server.secretNotice
+                    elide: Text.ElideRight
+                    color: Theme.warning
+                    font.pixelSize: Theme.fontSmall
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "ui/widget/ServerCardFormat.h"
 
+#include "data/model/ServerConfig.h"
+
 #include <QTextBoundaryFinder>
 #include <array>
 
@@ -32,6 +34,13 @@ QString ageText(const QDateTime& lastConnected, const QDateTime& now) {
         return QString::number(minutes / (24 * 60)) + QStringLiteral("天前");
     const QDate day = lastConnected.toLocalTime().date();
     return QString::number(day.month()) + QLatin1Char('/') + QString::number(day.day());
+}
+
+QString secretNotice(const ServerConfig& server) {
+    if (!server.needsSecretAgain())
+        return {};
+    return server.isPasswordAuth() ? QStringLiteral("保存的密码无法读取，请重新输入")
+                                   : QStringLiteral("保存的令牌无法读取，请重新输入");
 }
 
 } // namespace ServerCardFormat
