@@ -7,10 +7,12 @@
 #include "platform/SpeechRecognition.h"
 #include "platform/SpeechSynthesis.h"
 #include "platform/UrlOpener.h"
+#include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatScreenState.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/IndexController.h"
+#include "ui/view_model/MediaFetcher.h"
 #include "ui/view_model/MediaOpener.h"
 #include "ui/view_model/ServerEditController.h"
 #include "ui/view_model/ServerViewModel.h"
@@ -29,6 +31,7 @@ Providers::~Providers() {
     _speechRecognition.reset();
     _speechSynthesis.reset();
     _mediaOpener.reset();
+    _mediaFetcher.reset();
     _indexController.reset();
     _sessionViewModel.reset();
     _chatViewModel.reset();
@@ -101,10 +104,16 @@ IndexController& Providers::indexController() {
     return *_indexController;
 }
 
+MediaFetcher& Providers::mediaFetcher() {
+    if (!_mediaFetcher)
+        _mediaFetcher = std::make_unique<MediaFetcher>(serverRepository());
+    return *_mediaFetcher;
+}
+
 MediaOpener& Providers::mediaOpener() {
     if (!_mediaOpener)
         _mediaOpener = std::make_unique<MediaOpener>(
-            serverRepository(), UrlOpener::createDefault(),
+            mediaFetcher(), UrlOpener::createDefault(),
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/media"));
     return *_mediaOpener;
 }
@@ -133,7 +142,9 @@ template <typename T, auto Getter> void exposeSingleton(Providers& providers, co
 }
 } // namespace
 
-void Providers::exposeTo(QQmlEngine&) {
+void Providers::exposeTo(QQmlEngine& engine) {
+    engine.setNetworkAccessManagerFactory(&_engineNetwork);
+    engine.addImageProvider(QLatin1String(ChatImageProvider::kName), new ChatImageProvider(mediaFetcher()));
     exposeSingleton<ServerRepository, &Providers::serverRepository>(*this, "ServerRepository");
     exposeSingleton<GatewayRepository, &Providers::gatewayRepository>(*this, "GatewayRepository");
     exposeSingleton<Router, &Providers::router>(*this, "Router");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LocalOnlyNetworkAccessManagerFactory.h"
+
 #include <QObject>
 #include <memory>
 
@@ -8,6 +10,7 @@ class ConnViewModel;
 class DocsSite;
 class GatewayRepository;
 class IndexController;
+class MediaFetcher;
 class MediaOpener;
 class Notices;
 class QQmlEngine;
@@ -39,12 +42,13 @@ public:
     ChatViewModel& chatViewModel();
     SessionViewModel& sessionViewModel();
     IndexController& indexController();
+    MediaFetcher& mediaFetcher();
     MediaOpener& mediaOpener();
     SpeechSynthesis& speechSynthesis();
     SpeechRecognition& speechRecognition();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
-    // use.
+    // use. The engine fetches nothing from the network itself: network pictures come through the media gate.
     void exposeTo(QQmlEngine& engine);
 
 private:
@@ -59,9 +63,11 @@ private:
     std::unique_ptr<ChatViewModel> _chatViewModel;
     std::unique_ptr<SessionViewModel> _sessionViewModel;
     std::unique_ptr<IndexController> _indexController;
+    std::unique_ptr<MediaFetcher> _mediaFetcher;
     std::unique_ptr<MediaOpener> _mediaOpener;
     std::unique_ptr<SpeechSynthesis> _speechSynthesis;
     std::unique_ptr<SpeechRecognition> _speechRecognition;
+    LocalOnlyNetworkAccessManagerFactory _engineNetwork; // outlives the engine, which goes first
 };
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage);

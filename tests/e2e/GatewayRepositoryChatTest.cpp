@@ -80,4 +80,44 @@ TEST_F(GatewayRepositoryChatTest, ChatStreamsIntoOneMessageAndSessionsCanBeManag
     runTask(repo.disconnect());
 }
 
+// Two clients of one gateway: what one of them runs in another session stays out of the chat the other shows,
+// while a run it starts in the shown session streams in there as well.
+TEST_F(GatewayRepositoryChatTest, ARunInAnotherSessionStaysOutOfTheOpenChat) {
+    GatewayRepository shown;
+    QList<ChatMessage> seen;
+    int histories = 0;
+    QObject::connect(&shown, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { seen << m; });
+    QObject::connect(&shown, &GatewayRepository::sessionUpdateEvent,
+                     [&](const QList<ChatMessage>&) { ++histories; });
+    runTask(shown.connect(config()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.sessionKey().has_value() && histories == 1; }, 15000));
+
+    GatewayRepository elsewhere; // another device, or a scheduled job
+    QStringList finished;
+    QObject::connect(&elsewhere, &GatewayRepository::pendingRunEvent,
+                     [&](const QString& t) { finished << t; });
+    runTask(elsewhere.connect(config()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.sessionKey().has_value(); }, 15000));
+    const GatewayCreateSessionResponse other =
+        runTask(elsewhere.createSession(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    elsewhere.switchSession(other.key);
+    runTask(elsewhere.sendChatMessage("另一个会话"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 60000))
+        << "no reply in the other session";
+    QTest::qWait(500);
+    EXPECT_TRUE(seen.isEmpty()) << seen.value(0).content.value(0).text.value_or(QString()).toStdString();
+
+    elsewhere.switchSession(shown.sessionKey());
+    runTask(elsewhere.sendChatMessage("同一个会话"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 60000))
+        << "no reply in the shown session";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    EXPECT_EQ(seen.last().role, "assistant");
+    EXPECT_EQ(seen.last().content.value(0).text, gateway.modelReply());
+
+    runTask(elsewhere.deleteSession(QString(), other.key));
+    runTask(elsewhere.disconnect());
+    runTask(shown.disconnect());
+}
+
 } // namespace

@@ -1,6 +1,8 @@
+#include "app/Logging.h"
 #include "app/Providers.h"
 #include "data/repository/GatewayRepository.h"
 #include "support/GatewayShellTest.h"
+#include "support/MediaServer.h"
 #include "support/RunTask.h"
 #include "ui/view_model/ChatScreenState.h"
 #include "ui/widget/Notices.h"
@@ -8,6 +10,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -101,6 +104,68 @@ TEST_F(ChatScreenTest, HistoryShowsToolCallsUnknownPartsTextAndFiles) {
         ChatMessage{.id = "x1", .role = "assistant", .content = {ChatMessageContent{.type = "reasoning"}}});
     EXPECT_EQ(bubbleText("t1"), "Tool Call");
     EXPECT_EQ(bubbleText("x1"), "未知内容");
+}
+
+QStringList* capturedLog = nullptr;
+
+// With diagnostics on, nothing a reply names on a private host is fetched without a click (markdown and HTML
+// pictures, a history entry's media path, an agent event's media URL), and the gateway's token reaches no
+// log.
+TEST_F(ChatScreenTest, NothingAReplyNamesIsFetchedUnaskedAndNoTokenReachesALog) {
+    MediaServer elsewhere;
+    elsewhere.status = 404;
+    QStringList log;
+    capturedLog = &log;
+    Logging::configure("debug");
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (capturedLog)
+                *capturedLog << m;
+        });
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        capturedLog = nullptr;
+        Logging::configure("");
+    });
+
+    history = Json::array({
+        {{"id", "a1"},
+         {"role", "assistant"},
+         {"content",
+          {{{"type", "text"},
+            {"text", toStd("看图 ![chart](" + elsewhere.url("/md.png") + ") <img src=\"" +
+                           elsewhere.url("/html.png") + "\">\nMEDIA:./shot.png")}}}}},
+        {{"id", "u1"},
+         {"role", "user"},
+         {"content", "photo"},
+         {"MediaType", "image/png"},
+         {"MediaPath", toStd(elsewhere.url("/path.png"))}},
+    });
+    repo().switchSession();
+    gateway.sendEvent("agent", {{"stream", "assistant"},
+                                {"sessionKey", "agent:main:main"},
+                                {"data", {{"mediaUrls", {toStd(elsewhere.url("/agent.png"))}}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 5; }))
+        << shownMessages().join(" | ").toStdString();
+    const QStringList shown = shownMessages();
+    EXPECT_EQ(shown[0], "assistant: 看图 [chart](" + elsewhere.url("/md.png") + ") <img src=\"" +
+                            elsewhere.url("/html.png") + "\">");
+    EXPECT_TRUE(shown[1].startsWith("assistant: [image] http://127.0.0.1:")) << shown[1].toStdString();
+    EXPECT_EQ(shown.mid(2), (QStringList{"me: photo", "me: [file] path.png", "assistant: [file] agent.png"}));
+
+    // The gateway's own picture is asked for through the gate; the fake gateway has no media route, so it
+    // fails.
+    QQuickItem* picture = driver->waitFor("message:a1#media1");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* error = driver->find("imageError", picture);
+        return error && error->isVisible();
+    }));
+    QTest::qWait(300);
+    EXPECT_TRUE(elsewhere.paths.isEmpty()) << elsewhere.paths.join(' ').toStdString();
+    ASSERT_FALSE(log.isEmpty()); // diagnostics were on
+    for (const QString& line : log)
+        EXPECT_FALSE(line.contains("token=tok")) << line.toStdString();
 }
 
 // Prose wraps inside the bubble; code keeps its lines and scrolls sideways within the bubble instead.

@@ -68,6 +68,14 @@ TEST_F(ChatViewModelTest, StoredMessagesBecomeBubbles) {
           .content = {part("text", "see"), part("file", "/r/a.pdf", "a.pdf"), part("audio", "/r/b.mp3")}},
          {"X assistant text [see] [] []", "X#media1 assistant file [] [/r/a.pdf] [a.pdf]",
           "X#media2 assistant file [] [/r/b.mp3] [file]"}},
+        {"a picture in markdown is offered as a link, not fetched by the text view",
+         {.id = "m",
+          .role = "assistant",
+          .content = {part("text", "see ![chart](http://127.0.0.1:9/c.png) and `![x](y)`")}},
+         {"m assistant text [see [chart](http://127.0.0.1:9/c.png) and `![x](y)`] [] []"}},
+        {"an image on a private host is a file the user may open",
+         {.id = "p", .role = "assistant", .content = {part("image", "http://10.1.2.3/p.png")}},
+         {"p#media0 assistant file [] [http://10.1.2.3/p.png] [p.png]"}},
         {"an image alone is media 0",
          {.id = "i", .role = "assistant", .content = {part("image", "https://cdn.example/p.png")}},
          {"i#media0 assistant image [] [https://cdn.example/p.png] []"}},
@@ -133,7 +141,12 @@ TEST_F(ChatViewModelTest, ImageSources) {
         std::optional<QString> withoutGateway;
     } cases[] = {
         {"https://cdn.example/a.png", "https://cdn.example/a.png"},
-        {"HTTP://cdn.example/a.png", "HTTP://cdn.example/a.png"},
+        {"HTTPS://cdn.example/a.png", "HTTPS://cdn.example/a.png"},
+        // Fetched without a click only from public https hosts; anything else becomes a file bubble.
+        {"HTTP://cdn.example/a.png", std::nullopt},
+        {"https://127.0.0.1:8080/a.png", std::nullopt},
+        {"https://192.168.1.10/a.png", std::nullopt},
+        {"https://metadata.google.internal/a.png", std::nullopt},
         {"data:image/png;base64,AA", "data:image/png;base64,AA"},
         {"blob:abc", "blob:abc"},
         {"assets/images/icon.jpg", "assets/images/icon.jpg"},

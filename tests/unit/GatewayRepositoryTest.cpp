@@ -88,6 +88,15 @@ TEST_F(GatewayRepositoryTest, LossShowsBannerAndTheSessionComesBackByItself) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return histories.size() == 2; }, 2000));
 }
 
+TEST_F(GatewayRepositoryTest, AnOversizedMessageDropsTheConnectionWithItsOwnBanner) {
+    gateway.hello["policy"]["maxPayload"] = 4096;
+    connectAndSettle();
+    chat("elsewhere", {{"state", "delta"}, {"deltaText", std::string(100'000, 'x')}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repo.connected(); }, 2000));
+    EXPECT_EQ(repo.statusMessage(), QString("网关发来的消息超出其声明的大小上限，连接已断开，正在自动重连…"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(GatewayRepositoryTest, UserDisconnectSilencesLaterLoss) {
     connectAndSettle();
     runTask(repo.disconnect());
@@ -178,6 +187,56 @@ TEST_F(GatewayRepositoryTest, FinalThatDiffersReplacesTextAndAbortSpeaksNothing)
     chat(repo.runId(), {{"state", "error"}, {"message", messageWithText("boom")}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
     EXPECT_EQ(spoken.size(), 1);
+}
+
+TEST_F(GatewayRepositoryTest, EventsOfOtherSessionsStayOutOfTheOpenChat) {
+    connectAndSettle();
+    const struct {
+        const char* open;
+        std::optional<const char*> named; // the event's "sessionKey"
+        bool shown;
+    } cases[] = {
+        {"agent:main:main", "agent:main:main", true}, // a run another device started in this chat
+        {"agent:main:main", std::nullopt, true},      // an event that names no session
+        {"agent:main:main", "agent:main:cron:daily", false},
+        {"agent:main:main", "agent:ops:main", false},
+        {"main", "agent:main:main", true}, // the bare fallback key, named in full by the gateway
+        {"main", "agent:main:other", false},
+        {"global", "GLOBAL", true},
+    };
+    int marker = 0;
+    for (const auto& c : cases) {
+        repo.switchSession(QString(c.open));
+        messages.clear();
+        Json named = Json::object();
+        if (c.named)
+            named["sessionKey"] = *c.named;
+        Json delta{{"runId", "elsewhere"}, {"state", "delta"}, {"deltaText", "from elsewhere"}};
+        delta.update(named);
+        gateway.sendEvent("chat", delta);
+        Json media{{"stream", "assistant"}, {"data", {{"mediaUrls", {"https://cdn.example.com/x.png"}}}}};
+        media.update(named);
+        gateway.sendEvent("agent", media);
+        // An event that names no session always shows: once it is here, the two before it were handled.
+        const QString runOfMarker = QString("marker-%1").arg(++marker);
+        chat(runOfMarker, {{"state", "delta"}, {"deltaText", "marker"}});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !messages.isEmpty() && messages.last().idempotencyKey == runOfMarker; }, 2000));
+        EXPECT_EQ(messages.size(), c.shown ? 3 : 1) << c.open << " / " << c.named.value_or("none");
+    }
+
+    // The user switches away while the reply runs: the rest of it stays out, and the run ends all the same.
+    repo.switchSession(QString("agent:main:main"));
+    runTask(repo.sendChatMessage("q"));
+    const QString runId = repo.runId();
+    repo.switchSession(QString("agent:main:work"));
+    messages.clear();
+    chat(runId, {{"sessionKey", "agent:main:main"}, {"state", "delta"}, {"deltaText", "late"}});
+    chat(runId,
+         {{"sessionKey", "agent:main:main"}, {"state", "final"}, {"message", messageWithText("late")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(spoken.isEmpty());
 }
 
 TEST_F(GatewayRepositoryTest, WhitespaceOnlySendDoesNothingAndFailedSendClearsRun) {

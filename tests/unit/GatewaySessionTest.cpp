@@ -6,6 +6,7 @@
 #include "util/DeviceIdentity.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ GatewayTimings shortTimings() {
     t.socketClose = 200ms;
     t.backoffInitial = 50ms;
     t.backoffMax = 400ms;
+    t.tickIntervalFloorMs = 20;
+    t.stableConnection = 300ms;
     return t;
 }
 
@@ -242,6 +245,75 @@ TEST_F(GatewaySessionTest, SilenceTripsTheWatchdogAndReconnects) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnects.isEmpty(); }, 2000));
     EXPECT_EQ(disconnects.first(), "gateway tick missed");
     EXPECT_TRUE(QTest::qWaitFor([&] { return gateway->connections() == 2 && session->state() == GatewaySessionState::ready; }, 3000));
+}
+
+TEST_F(GatewaySessionTest, TinyTickIntervalIsRaisedToTheFloor) {
+    gateway->hello["policy"]["tickIntervalMs"] = 1;
+    GatewayTimings timings = shortTimings();
+    timings.tickIntervalFloorMs = 400;
+    session = std::make_unique<GatewaySession>(
+        gateway->url(), GatewaySession::Credentials{.token = QString("t")}, GatewayConnectOptions{},
+        std::nullopt, [this](const GatewayPush& p) { pushes << p; },
+        [this](const QString& r) { disconnects << r; }, timings, [this] { return identity; });
+    ASSERT_FALSE(failureOf(session->connect()));
+    EXPECT_EQ(session->tickIntervalMs(), 400);
+    QTest::qWait(300); // a silent gateway, yet well within two intervals of the floor
+    EXPECT_TRUE(disconnects.isEmpty());
+    EXPECT_EQ(gateway->connections(), 1);
+}
+
+// A gateway that drops every connection right after the handshake is retried with growing delays; the
+// back-off starts again from the first delay only after a connection that stayed up.
+TEST_F(GatewaySessionTest, BackOffResetsOnlyAfterAConnectionStayedUp) {
+    bool dropAtOnce = true;
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> handshakes;
+    QObject::connect(gateway.get(), &FakeGateway::requestReceived, [&](const QString& method) {
+        if (method != QLatin1String("connect"))
+            return;
+        handshakes << clock.elapsed();
+        if (dropAtOnce)
+            gateway->dropConnections();
+    });
+    makeSession();
+    session->connect(); // fails or not: the drop follows the answer at once
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handshakes.size() == 6; }, 5000));
+    QList<qint64> gaps;
+    for (int i = 1; i < handshakes.size(); ++i)
+        gaps << handshakes[i] - handshakes[i - 1];
+    // 50, 100, 200, 400, 400 ms; a reset after each handshake would make them all 50 ms.
+    EXPECT_GE(gaps.last(), 350) << QStringList([&] {
+                                       QStringList t;
+                                       for (qint64 g : gaps)
+                                           t << QString::number(g);
+                                       return t;
+                                   }())
+                                       .join(' ')
+                                       .toStdString();
+    EXPECT_GE(gaps[2], 150);
+
+    dropAtOnce = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return handshakes.size() == 7 && session->state() == GatewaySessionState::ready; }, 3000));
+    QTest::qWait(400); // longer than stableConnection
+    const qint64 droppedAt = clock.elapsed();
+    gateway->dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handshakes.size() == 8; }, 3000));
+    EXPECT_LT(handshakes[7] - droppedAt, 250); // the first delay again, not the longest
+}
+
+TEST_F(GatewaySessionTest, AMessageBeyondTheAdvertisedMaxPayloadEndsTheConnection) {
+    gateway->hello["policy"]["maxPayload"] = 1000;
+    makeSession();
+    ASSERT_FALSE(failureOf(session->connect()));
+    gateway->sendEvent("chat",
+                       Json{{"deltaText", std::string(1100, 'a')}}); // over the limit, within the margin
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 1; }, 2000));
+    gateway->sendEvent("chat", Json{{"deltaText", std::string(50'000, 'b')}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnects.isEmpty(); }, 2000));
+    EXPECT_EQ(disconnects.first(), "gateway message too large");
+    EXPECT_EQ(events().size(), 1);
 }
 
 TEST_F(GatewaySessionTest, LostConnectionFailsPendingRequests) {

@@ -2,16 +2,16 @@
 
 #include "data/repository/ServerRepository.h"
 #include "platform/UrlOpener.h"
+#include "support/MediaServer.h"
 #include "support/RunTask.h"
 #include "support/TempStorage.h"
+#include "ui/view_model/MediaFetcher.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,34 +31,6 @@ private:
     bool _succeeds;
 };
 
-// Answers every HTTP request on 127.0.0.1 with one status and body, as the gateway's media route would.
-class MediaServer : public QObject {
-public:
-    MediaServer() {
-        _server.listen(QHostAddress::LocalHost, 0);
-        connect(&_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = _server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                paths << QString::fromLatin1(socket->readLine()).section(' ', 1, 1);
-                socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                socket->disconnectFromHost();
-            });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-    }
-    quint16 port() const { return _server.serverPort(); }
-
-    int status = 200;
-    QByteArray body;
-    QStringList paths;
-
-private:
-    QTcpServer _server;
-};
-
 QByteArray pngBytes() {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -76,7 +48,8 @@ protected:
         servers->addServer(ServerConfig{
             .id = "1", .name = "gw", .host = "127.0.0.1", .port = media.port(), .token = "secret-token"});
         servers->selectServer(servers->servers().first());
-        opener = std::make_unique<MediaOpener>(*servers, std::make_unique<RecordingUrlOpener>(opened),
+        fetcher = std::make_unique<MediaFetcher>(*servers);
+        opener = std::make_unique<MediaOpener>(*fetcher, std::make_unique<RecordingUrlOpener>(opened),
                                                storage.file("downloads"));
     }
 
@@ -87,6 +60,7 @@ protected:
     TempStorage storage;
     MediaServer media;
     std::unique_ptr<ServerRepository> servers;
+    std::unique_ptr<MediaFetcher> fetcher;
     QList<QUrl> opened;
     std::unique_ptr<MediaOpener> opener;
 };
@@ -143,8 +117,9 @@ TEST_F(MediaOpenerTest, GatewayMediaAreDownloadedAndOpenedAsTheTypeTheirBytesSho
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), media.body);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-    EXPECT_EQ(media.paths.value(0),
-              "/__openclaw__/assistant-media?token=secret-token&source=out%2F..%2Fpayload.exe");
+    // The token goes in a header, which the gateway accepts, never in the address.
+    EXPECT_EQ(media.paths.value(0), "/__openclaw__/assistant-media?source=out%2F..%2Fpayload.exe");
+    EXPECT_EQ(media.authorizations.value(0), "Bearer secret-token");
 }
 
 TEST_F(MediaOpenerTest, GatewayFilesThatAreNotViewableOrNotThereAreRefusedWithoutTheToken) {

@@ -195,7 +195,9 @@ void GatewayRepository::_handleDisconnect(const QString& reason) {
         _sessionKey.reset();
         _sessions.clear();
     }
-    _statusMessage = QStringLiteral("与网关的连接已断开，正在自动重连…");
+    _statusMessage = reason == gatewayOversizedMessageReason()
+                         ? QStringLiteral("网关发来的消息超出其声明的大小上限，连接已断开，正在自动重连…")
+                         : QStringLiteral("与网关的连接已断开，正在自动重连…");
     qCInfo(lcRepository) << "Gateway session disconnected:" << reason;
     emit changed();
 }

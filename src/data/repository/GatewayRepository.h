@@ -132,6 +132,7 @@ private:
     void _handleChatEvent(const Json& payload);
     void _handleAgentEvent(const Json& payload);
     void _handleSessionMessageEvent(const Json& payload);
+    void _endRunOfOtherSession(const std::optional<QString>& runId, const QString& state);
     void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
     void _settleStreamingMessage(const Json& payload, const std::optional<QString>& runId);
     void _emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,

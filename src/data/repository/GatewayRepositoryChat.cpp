@@ -76,6 +76,28 @@ ChatMessageContent mediaContent(const QString& reference) {
     return c;
 }
 
+// Whether an event belongs to the chat on screen. An event that names no session is taken as ours; one that
+// names another session (a run another device or a scheduled job started) is not. The gateway names sessions
+// in full, "agent:<agent id>:<key>", while the open key may be the bare "main" or "global" of the fallback.
+bool isForOpenSession(const Json& payload, const std::optional<QString>& open) {
+    const std::optional<QString> named = textAt(payload, "sessionKey");
+    if (!named)
+        return true;
+    if (!open)
+        return false;
+    if (named->compare(*open, Qt::CaseInsensitive) == 0)
+        return true;
+    const QStringList parts = named->split(QLatin1Char(':'));
+    return !open->startsWith(QLatin1String("agent:"), Qt::CaseInsensitive) && parts.size() >= 3 &&
+           parts.first() == QLatin1String("agent") &&
+           parts.mid(2).join(QLatin1Char(':')).compare(*open, Qt::CaseInsensitive) == 0;
+}
+
+bool isTerminalState(const QString& state) {
+    return state == QLatin1String("final") || state == QLatin1String("aborted") ||
+           state == QLatin1String("error");
+}
+
 std::optional<QString> gatewayMediaPath(const Json& entry) {
     if (const auto path = textAt(entry, "MediaPath"); path && !path->trimmed().isEmpty())
         return path->trimmed();
@@ -341,13 +363,15 @@ std::optional<QString> GatewayRepository::_visibleTextFromGatewayMessage(const J
 void GatewayRepository::_handleChatEvent(const Json& payload) {
     const std::optional<QString> runId = textAt(payload, "runId");
     const QString state = textAt(payload, "state").value_or(QString());
+    if (!isForOpenSession(payload, _sessionKey)) {
+        _endRunOfOtherSession(runId, state);
+        return;
+    }
     if (state == QLatin1String("delta")) {
         _appendStreamingDelta(payload, runId);
         return;
     }
-    const bool terminal = state == QLatin1String("final") || state == QLatin1String("aborted") ||
-                          state == QLatin1String("error");
-    if (!terminal || runId.value_or(QString()) != _runId || _runId.isEmpty())
+    if (!isTerminalState(state) || runId.value_or(QString()) != _runId || _runId.isEmpty())
         return;
     if (state == QLatin1String("final"))
         qCDebug(lcRepository) << "chat final:" << QString::fromStdString(payload.dump()).left(2000);
@@ -362,6 +386,16 @@ void GatewayRepository::_handleChatEvent(const Json& payload) {
         return;
     if (const auto visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message")))
         emit pendingRunEvent(StringUtil::cleanTextForTts(*visible));
+}
+
+void GatewayRepository::_endRunOfOtherSession(const std::optional<QString>& runId, const QString& state) {
+    // Our own run ends here when the user switched sessions while it ran: its reply belongs to the other
+    // chat.
+    if (!isTerminalState(state) || !runId || _runId.isEmpty() || *runId != _runId)
+        return;
+    _streamingStates.remove(*runId);
+    _runId.clear();
+    emit changed();
 }
 
 void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::optional<QString>& runId) {
@@ -409,7 +443,7 @@ void GatewayRepository::_emitStreamingMessage(const QString& key, const std::opt
 void GatewayRepository::_handleAgentEvent(const Json& payload) {
     const QString stream = textAt(payload, "stream").value_or(QString());
     const Json& data = memberOrNull(payload, "data");
-    if (stream == QLatin1String("assistant")) {
+    if (stream == QLatin1String("assistant") && isForOpenSession(payload, _sessionKey)) {
         qCDebug(lcRepository) << "agent assistant:" << QString::fromStdString(payload.dump()).left(2000);
         const Json& urls = memberOrNull(data, "mediaUrls");
         if (!urls.is_array())

@@ -38,3 +38,6 @@ public:
 
 // The text of any error as screens and the disconnect callback show it.
 QString gatewayErrorText(const std::exception_ptr& error);
+
+// Why a connection ended when the gateway sent a message larger than it said it would: a protocol error.
+QString gatewayOversizedMessageReason();

@@ -25,6 +25,14 @@ const QString kDisplayName = QStringLiteral("kelvarDesk-Windows");
 const QString kClientVersion = QStringLiteral("1.0.0");
 const QString kPlatform = QStringLiteral("windows");
 const QString kDeviceFamily = QStringLiteral("windows");
+// The largest incoming message until the hello names the gateway's own limit ("policy"."maxPayload"), which
+// is this on the gateways we know. Whatever the limit, a quarter more is allowed for the frame around a
+// payload; a larger message is refused before it is read.
+constexpr quint64 kDefaultMaxPayload = 25 * 1024 * 1024;
+
+quint64 incomingLimit(quint64 maxPayload) {
+    return maxPayload + maxPayload / 4;
+}
 
 // Timers are released from inside their own signal at times, so they are deleted later, never in place.
 void dropTimer(std::unique_ptr<QTimer>& timer) {
@@ -132,7 +140,7 @@ QCoro::Task<void> GatewaySession::connect() {
     if (!failure) {
         if (_generation == generation) {
             _state = GatewaySessionState::ready;
-            _reconnectDelay = _timings.backoffInitial;
+            _readySince.start();
             _lastSeq.reset();
             _startTickWatchdog(generation);
             _onPush(GatewayPushSnapshot{*hello});
@@ -163,6 +171,7 @@ void GatewaySession::_finishAttempt(qint64 generation) {
 QCoro::Task<HelloOk> GatewaySession::_attempt(qint64 generation) {
     QPointer<GatewaySession> self(this);
     auto socket = std::make_unique<IOWebSocketGatewaySocket>(QUrl(_url), _tlsFingerprint.value_or(QString()));
+    socket->setMaxIncomingMessageSize(incomingLimit(kDefaultMaxPayload));
     Completion<> ready = socket->ready();
     _listen(socket.get(), generation);
     _socket = std::move(socket);
@@ -197,7 +206,11 @@ QCoro::Task<HelloOk> GatewaySession::_sendConnect(qint64 generation) {
     HelloOk hello = HelloOk::fromJson(*payload);
     const auto tick = hello.policy.find("tickIntervalMs");
     if (tick != hello.policy.end() && tick->is_number() && tick->get<double>() > 0)
-        _tickIntervalMs = tick->get<double>();
+        _tickIntervalMs = std::max(tick->get<double>(), _timings.tickIntervalFloorMs);
+    const auto maxPayload = hello.policy.find("maxPayload");
+    if (_socket && maxPayload != hello.policy.end() && maxPayload->is_number() &&
+        maxPayload->get<double>() >= 1)
+        _socket->setMaxIncomingMessageSize(incomingLimit(quint64(std::min(maxPayload->get<double>(), 1e12))));
     co_return hello;
 }
 
@@ -333,6 +346,9 @@ void GatewaySession::_handleDisconnect(const QString& reason, qint64 generation)
         return;
     ++_generation;
     _state = GatewaySessionState::disconnected;
+    if (_readySince.isValid() && _readySince.elapsed() >= _timings.stableConnection.count())
+        _reconnectDelay = _timings.backoffInitial;
+    _readySince.invalidate();
     dropTimer(_tickTimer);
     _failPending(QStringLiteral("gateway connection closed: ") + reason);
     _disposeSocket(false);
@@ -421,6 +437,8 @@ QCoro::Task<void> GatewaySession::shutdown() {
     _state = GatewaySessionState::shuttingDown;
     ++_generation;
     _connecting = false;
+    _reconnectDelay = _timings.backoffInitial;
+    _readySince.invalidate();
     dropTimer(_reconnectTimer);
     dropTimer(_tickTimer);
     co_await _disposeSocket(true);

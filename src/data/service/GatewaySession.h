@@ -7,6 +7,7 @@
 #include "util/Json.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -93,6 +94,7 @@ private:
     std::optional<qint64> _lastSeq;
     std::optional<QDateTime> _lastFrameAt;
     std::chrono::milliseconds _reconnectDelay;
+    QElapsedTimer _readySince; // valid while the current connection is up
     GatewaySessionState _state = GatewaySessionState::idle;
     bool _autoReconnect = true;
     bool _connecting = false;

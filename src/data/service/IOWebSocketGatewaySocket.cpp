@@ -5,6 +5,8 @@
 #include <QSslError>
 #include <QTimer>
 
+#include "data/service/GatewayErrors.h"
+
 #include <QCoroSignal>
 
 #include <stdexcept>
@@ -37,7 +39,9 @@ IOWebSocketGatewaySocket::IOWebSocketGatewaySocket(const QUrl& url, const QStrin
         _ready.fail(std::runtime_error("closed"));
         if (!_ended) {
             _ended = true;
-            emit ended(QStringLiteral("closed"));
+            emit ended(_socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData
+                           ? gatewayOversizedMessageReason()
+                           : QStringLiteral("closed"));
         }
     });
     _socket.open(url);
@@ -47,6 +51,11 @@ IOWebSocketGatewaySocket::~IOWebSocketGatewaySocket() {
     // Nobody listens any more: a dying socket must not report into a session that has moved on.
     _socket.disconnect(this);
     _socket.abort();
+}
+
+void IOWebSocketGatewaySocket::setMaxIncomingMessageSize(quint64 bytes) {
+    _socket.setMaxAllowedIncomingMessageSize(bytes);
+    _socket.setMaxAllowedIncomingFrameSize(bytes);
 }
 
 void IOWebSocketGatewaySocket::send(const QString& text) {

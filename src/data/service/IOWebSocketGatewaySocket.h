@@ -20,6 +20,9 @@ public:
 
     Completion<>& ready() { return _ready; }
     void send(const QString& text);
+    // A larger incoming message is refused before it is read: the connection ends as a protocol error, with
+    // the reason gatewayOversizedMessageReason.
+    void setMaxIncomingMessageSize(quint64 bytes);
     // Closes the connection, giving up after the limit.
     QCoro::Task<void> close(std::chrono::milliseconds limit);
 

@@ -2,6 +2,7 @@
 
 #include "data/service/GatewayErrors.h"
 #include "platform/SpeechSynthesis.h"
+#include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/widget/Notices.h"
 #include "util/StringUtil.h"
@@ -363,5 +364,8 @@ QUrl ChatScreenState::displayUrl(const QString& source) const {
         return QUrl(QStringLiteral("qrc:/") + source);
     if (QFileInfo(source).isAbsolute() && QFileInfo(source).isFile())
         return QUrl::fromLocalFile(source);
-    return QUrl(source);
+    const QUrl url(source);
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        return ChatImageProvider::imageUrl(url);
+    return url;
 }

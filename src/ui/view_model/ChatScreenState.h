@@ -70,7 +70,8 @@ public:
     // The author of the bubble at a row; empty outside the list. Bubbles use it to group with their
     // neighbours.
     Q_INVOKABLE QString authorAt(int row) const;
-    // Where an image bubble loads its picture from: bundled assets and local files as such, URLs as they are.
+    // Where an image bubble loads its picture from: bundled assets and local files as such, network addresses
+    // through the media gate (ChatImageProvider), without the credential they may carry.
     Q_INVOKABLE QUrl displayUrl(const QString& source) const;
 
     // Typing indicator: a custom bubble of the author "system" at the end of the list.

@@ -2,6 +2,8 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "util/MarkdownImageLinks.h"
+#include "util/RemoteMediaUrl.h"
 #include "util/UriScheme.h"
 
 #include <QDateTime>
@@ -99,8 +101,11 @@ QString ChatViewModel::resolveMediaUrl(const QString& reference) const {
 
 std::optional<QString> ChatViewModel::_resolveImageSource(const QString& reference) const {
     const QString scheme = uriSchemeOf(reference);
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("data") || scheme == QLatin1String("blob"))
+    // A picture the agent names on the network is loaded by the app without a click: only from a public https
+    // host. Any other address is shown as a file bubble, which the user may open.
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return isAllowedRemoteMediaUrl(reference) ? std::optional(reference) : std::nullopt;
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))
         return reference;
     if (reference.startsWith(QLatin1String("assets/")) || QFileInfo(reference).isFile())
         return reference;
@@ -123,7 +128,8 @@ QList<ChatDisplayMessage> ChatViewModel::_toUiMessages(const ChatMessage& messag
             texts << *part.text;
     if (!texts.isEmpty()) {
         ChatDisplayMessage text = base;
-        text.text = texts.join(QLatin1Char('\n'));
+        // The text view would fetch a markdown picture's address by itself: it is offered as a link instead.
+        text.text = markdownImagesAsLinks(texts.join(QLatin1Char('\n')));
         out << text;
     }
 

@@ -1,24 +1,19 @@
 #include "ui/view_model/MediaOpener.h"
 
-#include "data/repository/ServerRepository.h"
 #include "platform/UrlOpener.h"
+#include "ui/view_model/MediaFetcher.h"
 #include "util/UriScheme.h"
 
-#include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QUrlQuery>
 #include <QUuid>
 #include <exception>
 
 namespace {
-const QString kAssistantMediaPath = QStringLiteral("/__openclaw__/assistant-media");
-
 bool isViewableType(const QMimeType& type) {
     const QString name = type.name();
     return name.startsWith(QLatin1String("image/")) || name.startsWith(QLatin1String("audio/")) ||
@@ -38,11 +33,9 @@ QString safeBaseName(const QString& reference) {
 }
 } // namespace
 
-MediaOpener::MediaOpener(ServerRepository& servers, std::unique_ptr<UrlOpener> opener, QString downloadDir,
+MediaOpener::MediaOpener(MediaFetcher& fetcher, std::unique_ptr<UrlOpener> opener, QString downloadDir,
                          QObject* parent)
-    : QObject(parent), _servers(servers), _opener(std::move(opener)), _downloadDir(std::move(downloadDir)) {
-    _network.setTransferTimeout(30000);
-}
+    : QObject(parent), _fetcher(fetcher), _opener(std::move(opener)), _downloadDir(std::move(downloadDir)) {}
 
 MediaOpener::~MediaOpener() = default;
 
@@ -72,7 +65,7 @@ QCoro::Task<void> MediaOpener::openMediaAndWait(QString text) {
     if (scheme.isEmpty())
         co_return;
     const QUrl url(text);
-    if (const QString reference = _gatewayMediaReference(url); !reference.isEmpty()) {
+    if (const QString reference = _fetcher.gatewayMediaReference(url); !reference.isEmpty()) {
         co_await _downloadAndOpen(url, reference);
         co_return;
     }
@@ -83,39 +76,20 @@ QCoro::Task<void> MediaOpener::openMediaAndWait(QString text) {
     _hand(url, text);
 }
 
-QString MediaOpener::_gatewayMediaReference(const QUrl& url) const {
-    const auto& server = _servers.selectedServer();
-    if (!server)
-        return {};
-    const QUrl base(server->baseUrl());
-    if (url.scheme().toLower() != base.scheme() || url.host().toLower() != base.host().toLower() ||
-        url.port(base.scheme() == QLatin1String("https") ? 443 : 80) !=
-            base.port(base.scheme() == QLatin1String("https") ? 443 : 80) ||
-        url.path() != kAssistantMediaPath)
-        return {};
-    return QUrlQuery(url).queryItemValue(QStringLiteral("source"), QUrl::FullyDecoded);
-}
-
 QCoro::Task<void> MediaOpener::_downloadAndOpen(QUrl url, QString reference) {
     QPointer<MediaOpener> self(this);
-    QNetworkReply* reply = _network.get(QNetworkRequest(url));
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxDownloadBytes)
-            reply->abort();
-    });
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    if (!self)
-        co_return;
-    // The reply's own error text names the URL, token and all: only the status is shown.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        emit failed(QStringLiteral("打开失败：") + (status > 0
-                                                        ? QStringLiteral("网关返回 HTTP %1").arg(status)
-                                                        : QStringLiteral("无法下载文件")));
+    QByteArray bytes;
+    try {
+        bytes = co_await _fetcher.fetch(url, kMaxDownloadBytes);
+    } catch (const MediaFetchError& e) {
+        if (self)
+            emit failed(QStringLiteral("打开失败：") + (e.status > 0
+                                                            ? QStringLiteral("网关返回 HTTP %1").arg(e.status)
+                                                            : QStringLiteral("无法下载文件")));
         co_return;
     }
-    const QByteArray bytes = reply->readAll();
+    if (!self)
+        co_return;
     const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
     if (!isViewableType(type) || type.preferredSuffix().isEmpty()) {
         emit failed(QStringLiteral("已拒绝打开此类文件：") + reference);

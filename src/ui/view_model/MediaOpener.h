@@ -1,25 +1,24 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
-class ServerRepository;
+class MediaFetcher;
 class UrlOpener;
 
 // Opens what the agent's output points at, which is outside input. Links go to the system's opener only for
-// http, https and mailto; media of the selected gateway are downloaded by the app itself (the access token
-// stays inside our request instead of landing in a browser's history) and opened by the system's viewer for
-// their type, which is judged from the bytes and must be an image, audio, video, PDF or plain text.
-// Everything else is refused. Failures are reported on `failed`, for the screen to show.
+// http, https and mailto; media of the selected gateway are downloaded by the app itself through the media
+// gate (the access token stays inside our request instead of landing in a browser's history) and opened by
+// the system's viewer for their type, which is judged from the bytes and must be an image, audio, video, PDF
+// or plain text. Everything else is refused. Failures are reported on `failed`, for the screen to show.
 class MediaOpener : public QObject {
     Q_OBJECT
 
 public:
-    MediaOpener(ServerRepository& servers, std::unique_ptr<UrlOpener> opener, QString downloadDir,
+    MediaOpener(MediaFetcher& fetcher, std::unique_ptr<UrlOpener> opener, QString downloadDir,
                 QObject* parent = nullptr);
     ~MediaOpener() override;
 
@@ -43,13 +42,10 @@ signals:
     void downloaded(const QString& path);
 
 private:
-    // The gateway's assistant-media reference when url is the selected gateway's media address, else empty.
-    QString _gatewayMediaReference(const QUrl& url) const;
     QCoro::Task<void> _downloadAndOpen(QUrl url, QString reference);
     void _hand(const QUrl& url, const QString& shown);
 
-    ServerRepository& _servers;
+    MediaFetcher& _fetcher;
     std::unique_ptr<UrlOpener> _opener;
     QString _downloadDir;
-    QNetworkAccessManager _network;
 };

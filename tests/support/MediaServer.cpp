@@ -1,0 +1,35 @@
+#include "support/MediaServer.h"
+
+#include <QTcpSocket>
+
+MediaServer::MediaServer() {
+    _server.listen(QHostAddress::LocalHost, 0);
+    connect(&_server, &QTcpServer::newConnection, this, [this] {
+        QTcpSocket* socket = _server.nextPendingConnection();
+        auto head = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
+            *head += socket->readAll();
+            if (!head->contains("\r\n\r\n"))
+                return;
+            const QList<QByteArray> lines = head->left(head->indexOf("\r\n\r\n")).split('\n');
+            paths << QString::fromLatin1(lines.value(0)).section(' ', 1, 1);
+            QByteArray authorization;
+            for (const QByteArray& line : lines)
+                if (line.toLower().startsWith("authorization:"))
+                    authorization = line.mid(line.indexOf(':') + 1).trimmed();
+            authorizations << authorization;
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
+            if (announceLength)
+                answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+            if (!location.isEmpty())
+                answer += "Location: " + location + "\r\n";
+            socket->write(answer + "Connection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    });
+}
+
+QString MediaServer::url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+}
