@@ -8,8 +8,13 @@ class ConnViewModel;
 class DocsSite;
 class GatewayRepository;
 class IndexController;
+class LocalGatewayRepository;
+class LocalGatewayService;
 class MediaOpener;
 class Notices;
+class OpenClawInstallerService;
+class OpenClawModelService;
+struct OpenClawServices;
 class QQmlEngine;
 class Router;
 class ServerRepository;
@@ -31,6 +36,10 @@ public:
     StorageService& storageService() { return _storage; }
     ServerRepository& serverRepository();
     GatewayRepository& gatewayRepository();
+    LocalGatewayService& localGatewayService();
+    OpenClawInstallerService& openClawInstallerService();
+    OpenClawModelService& openClawModelService();
+    LocalGatewayRepository& localGatewayRepository();
     Router& router();
     Notices& notices();
     DocsSite& docsSite();
@@ -51,6 +60,8 @@ private:
     StorageService& _storage;
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<GatewayRepository> _gatewayRepository;
+    std::unique_ptr<OpenClawServices> _openClaw;
+    std::unique_ptr<LocalGatewayRepository> _localGatewayRepository;
     std::unique_ptr<Router> _router;
     std::unique_ptr<Notices> _notices;
     std::unique_ptr<DocsSite> _docsSite;
