@@ -2,8 +2,11 @@
 
 #include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
+#include "data/repository/LocalGatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/DocsSite.h"
+#include "data/service/impl/OpenClawServiceFactory.h"
+#include "platform/AppPaths.h"
 #include "platform/SpeechRecognition.h"
 #include "platform/SpeechSynthesis.h"
 #include "platform/UrlOpener.h"
@@ -25,7 +28,11 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 
-Providers::Providers(StorageService& storage, QObject* parent) : QObject(parent), _storage(storage) {}
+// The local OpenClaw services are made at once, as the setup screens may need them first.
+Providers::Providers(StorageService& storage, QObject* parent)
+    : QObject(parent), _storage(storage),
+      _openClaw(std::make_unique<OpenClawServices>(
+          OpenClawServiceFactory::create(OpenClawSettings::fromEnvironment(), AppPaths::appSupportDir()))) {}
 
 Providers::~Providers() {
     _speechRecognition.reset();
@@ -40,6 +47,8 @@ Providers::~Providers() {
     _docsSite.reset();
     _notices.reset();
     _router.reset();
+    _localGatewayRepository.reset();
+    _openClaw.reset();
     _gatewayRepository.reset();
     _serverRepository.reset();
 }
@@ -54,6 +63,25 @@ GatewayRepository& Providers::gatewayRepository() {
     if (!_gatewayRepository)
         _gatewayRepository = std::make_unique<GatewayRepository>();
     return *_gatewayRepository;
+}
+
+LocalGatewayService& Providers::localGatewayService() {
+    return *_openClaw->localGatewayService;
+}
+
+OpenClawInstallerService& Providers::openClawInstallerService() {
+    return *_openClaw->installerService;
+}
+
+OpenClawModelService& Providers::openClawModelService() {
+    return *_openClaw->modelService;
+}
+
+LocalGatewayRepository& Providers::localGatewayRepository() {
+    if (!_localGatewayRepository)
+        _localGatewayRepository = std::make_unique<LocalGatewayRepository>(
+            openClawInstallerService(), serverRepository(), localGatewayService(), *_openClaw->clock);
+    return *_localGatewayRepository;
 }
 
 Router& Providers::router() {

@@ -10,9 +10,14 @@ class ConnViewModel;
 class DocsSite;
 class GatewayRepository;
 class IndexController;
+class LocalGatewayRepository;
+class LocalGatewayService;
 class MediaFetcher;
 class MediaOpener;
 class Notices;
+class OpenClawInstallerService;
+class OpenClawModelService;
+struct OpenClawServices;
 class QQmlEngine;
 class Router;
 class ServerRepository;
@@ -34,6 +39,10 @@ public:
     StorageService& storageService() { return _storage; }
     ServerRepository& serverRepository();
     GatewayRepository& gatewayRepository();
+    LocalGatewayService& localGatewayService();
+    OpenClawInstallerService& openClawInstallerService();
+    OpenClawModelService& openClawModelService();
+    LocalGatewayRepository& localGatewayRepository();
     Router& router();
     Notices& notices();
     DocsSite& docsSite();
@@ -55,6 +64,8 @@ private:
     StorageService& _storage;
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<GatewayRepository> _gatewayRepository;
+    std::unique_ptr<OpenClawServices> _openClaw;
+    std::unique_ptr<LocalGatewayRepository> _localGatewayRepository;
     std::unique_ptr<Router> _router;
     std::unique_ptr<Notices> _notices;
     std::unique_ptr<DocsSite> _docsSite;

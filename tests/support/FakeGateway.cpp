@@ -5,11 +5,11 @@
 #include <QProcess>
 #include <QSslKey>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 FakeGateway::FakeGateway(const QSslConfiguration* tls)
-    : _server(QStringLiteral("fake-gateway"), tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
+    : _server(QStringLiteral("fake-gateway"),
+              tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
     if (tls)
         _server.setSslConfiguration(*tls);
     hello = Json{{"type", "hello-ok"},
@@ -47,9 +47,11 @@ void FakeGateway::_accept() {
                 [this, client](const QString& text) { _onMessage(client, text); });
         connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
         if (sendChallenge)
-            client->sendTextMessage(QString::fromStdString(
-                Json{{"type", "event"}, {"event", "connect.challenge"}, {"payload", {{"nonce", toStd(nonce)}, {"ts", 1}}}}
-                    .dump()));
+            client->sendTextMessage(QString::fromStdString(Json{
+                {"type", "event"},
+                {"event", "connect.challenge"},
+                {"payload",
+                 {{"nonce", toStd(nonce)}, {"ts", 1}}}}.dump()));
     }
 }
 
@@ -61,8 +63,9 @@ void FakeGateway::_onMessage(QWebSocket* client, const QString& text) {
     const QString method = stringAt(request, "method");
     std::optional<Json> reply;
     if (method == QLatin1String("connect"))
-        reply = connectFailure ? Json{{"type", "res"}, {"id", request["id"]}, {"ok", false}, {"error", *connectFailure}}
-                               : ok(request, hello);
+        reply = connectFailure
+                    ? Json{{"type", "res"}, {"id", request["id"]}, {"ok", false}, {"error", *connectFailure}}
+                    : ok(request, hello);
     else if (const auto it = methods.find(method.toStdString()); it != methods.end())
         reply = it->second(request);
     else
@@ -97,7 +100,8 @@ Json FakeGateway::ok(const Json& request, const Json& payload) {
     return Json{{"type", "res"}, {"id", request["id"]}, {"ok", true}, {"payload", payload}};
 }
 
-Json FakeGateway::error(const Json& request, const QString& code, const QString& message, const Json& details) {
+Json FakeGateway::error(const Json& request, const QString& code, const QString& message,
+                        const Json& details) {
     return Json{{"type", "res"},
                 {"id", request["id"]},
                 {"ok", false},
@@ -108,8 +112,8 @@ TestCertificate TestCertificate::create() {
     QTemporaryDir dir;
     const QString key = dir.filePath("key.pem"), cert = dir.filePath("cert.pem");
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                              "-keyout", key, "-out", cert});
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                              "/CN=127.0.0.1", "-keyout", key, "-out", cert});
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         throw std::runtime_error("openssl could not make a test certificate");
     QFile keyFile(key), certFile(cert);
@@ -121,6 +125,7 @@ TestCertificate TestCertificate::create() {
     out.server.setLocalCertificate(certificate);
     out.server.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
     out.server.setPeerVerifyMode(QSslSocket::VerifyNone);
-    out.sha256Hex = QString::fromLatin1(QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex());
+    out.sha256Hex = QString::fromLatin1(
+        QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex());
     return out;
 }

@@ -8,13 +8,12 @@
 #include <QSslConfiguration>
 #include <QWebSocket>
 #include <QWebSocketServer>
-
 #include <functional>
 #include <map>
 
 // A scriptable gateway on a real WebSocket server bound to 127.0.0.1, for what the real one will not do on
-// demand: withhold the challenge, skip sequence numbers, fall silent, answer late or out of order, send garbage,
-// present a self-signed certificate.
+// demand: withhold the challenge, skip sequence numbers, fall silent, answer late or out of order, send
+// garbage, present a self-signed certificate.
 class FakeGateway : public QObject {
     Q_OBJECT
 

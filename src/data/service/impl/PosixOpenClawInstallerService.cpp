@@ -1,0 +1,36 @@
+#include "data/service/impl/PosixOpenClawInstallerService.h"
+
+#include "data/service/OpenClawEnvironment.h"
+
+#include <QSysInfo>
+
+namespace {
+Q_LOGGING_CATEGORY(lcInstaller, "PosixOpenClawInstallerService")
+}
+
+PosixOpenClawInstallerService::PosixOpenClawInstallerService(OpenClawEnvironment& environment,
+                                                             FileSystem& files, ProcessRunner& processes,
+                                                             OpenClawSettings settings)
+    : OpenClawInstallerServiceImpl(environment, files, processes, std::move(settings), &lcInstaller) {}
+
+QString PosixOpenClawInstallerService::_hostArch() const {
+    return nodeArchitecture(QSysInfo::currentCpuArchitecture());
+}
+
+QString PosixOpenClawInstallerService::archiveName(const QString& arch) const {
+    const QString system = QSysInfo::kernelType() == QLatin1String("darwin") ? QStringLiteral("darwin")
+                                                                             : QStringLiteral("linux");
+    return QStringLiteral("node-%1-%2-%3.tar.gz").arg(QLatin1String(kNodeRelease), system, arch);
+}
+
+ProcessCommand PosixOpenClawInstallerService::extractCommand(const QString& archive,
+                                                             const QString& folder) const {
+    return {QStringLiteral("tar"),
+            {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), folder},
+            _environment.openClawProcessEnvironment()};
+}
+
+QString PosixOpenClawInstallerService::nodeExecutableIn(const QString& folder) const {
+    return _environment.joinPath(_environment.joinPath(folder, QStringLiteral("bin")),
+                                 _environment.nodeProgramName());
+}
