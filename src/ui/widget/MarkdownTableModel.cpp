@@ -37,6 +37,16 @@ QHash<int, QByteArray> MarkdownTableModel::roleNames() const {
     return {{CellTextRole, "cellText"}, {IsHeaderRole, "isHeader"}, {AlignmentRole, "cellAlignment"}};
 }
 
+QString MarkdownTableModel::longestCell(int column) const {
+    QString longest;
+    if (column < 0 || column >= columnCount())
+        return longest;
+    for (const QStringList& row : _table.rows)
+        if (row.at(column).size() > longest.size())
+            longest = row.at(column);
+    return longest;
+}
+
 void MarkdownTableModel::setMarkdown(const QString& markdown) {
     if (markdown == _markdown)
         return;

@@ -26,6 +26,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     QString markdown() const { return _markdown; }
+    // The longest text in a column, header included: a view sizes the column by it once, instead of by
+    // the cells it happens to have made so far.
+    Q_INVOKABLE QString longestCell(int column) const;
     // A text that is not a table shows as no cells.
     void setMarkdown(const QString& markdown);
 
