@@ -1,11 +1,14 @@
 // The chat screen in a real window while a reply streams in over a long conversation: 1,000 messages of
-// history, then deltas at 200 per second for 10 seconds. Reports the frames drawn per second and the
-// process's peak resident memory. Run it under a display (Xvfb): offscreen has no OpenGL.
+// history, then deltas at 200 per second for 10 seconds. Reports the frames drawn per second, the CPU spent,
+// and the process's peak resident memory; then the frames drawn for each of a few slow deltas, and the time a
+// reply holding a markdown table takes to appear. Run it under a display (Xvfb): offscreen has no OpenGL.
+// The renderer is chosen as the app chooses it; --renderer=software|gpu (or KELVARDESK_RENDERER) forces one.
 #include "app/Application.h"
 #include "app/Providers.h"
 #include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "platform/QuickRenderer.h"
 #include "platform/WebEngineStartup.h"
 #include "ui/view_model/ChatScreenState.h"
 
@@ -15,6 +18,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -64,27 +68,59 @@ ChatMessage historyMessage(int i) {
                        .timestamp = 1700000000000 + i};
 }
 
-void runChat(benchmark::State& state, bool streaming) {
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+const char* rendererName(QQuickWindow* window) {
+    return window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software renderer"
+                                                                                        : "OpenGL";
+}
+
+ChatMessage assistantReply(const QString& text) {
+    return ChatMessage{.id = QStringLiteral("streaming"),
+                       .role = QStringLiteral("assistant"),
+                       .content = {ChatMessageContent{.text = text}}};
+}
+
+// The app on its chat screen, connected to nothing, with a conversation of the given length.
+struct ChatWindow {
     QTemporaryDir data;
-    qputenv("KELVARDESK_DATA_DIR", data.path().toUtf8());
     Application app;
-    if (!app.start()) {
+    QQuickWindow* window = nullptr;
+
+    bool open(int historyLength) {
+        qputenv("KELVARDESK_DATA_DIR", data.path().toUtf8());
+        if (!app.start())
+            return false;
+        window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
+        // A saved gateway that is not there: the chat screen shows, nothing answers.
+        app.providers().serverRepository().addServer(
+            ServerConfig{.id = "b", .name = "bench", .host = "127.0.0.1", .port = 1, .token = "t"});
+        app.providers().router().go("/");
+        runFor(1500);
+        QList<ChatMessage> history;
+        for (int i = 0; i < historyLength; ++i)
+            history << historyMessage(i);
+        emit repo().sessionUpdateEvent(history);
+        runFor(1000);
+        return true;
+    }
+    GatewayRepository& repo() { return app.providers().gatewayRepository(); }
+};
+
+void runChat(benchmark::State& state, bool streaming) {
+    ChatWindow chat;
+    if (!chat.open(1000)) {
         state.SkipWithError("the application did not start");
         return;
     }
-    auto* window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
-    // A saved gateway that is not there: the chat screen shows, nothing answers.
-    app.providers().serverRepository().addServer(
-        ServerConfig{.id = "b", .name = "bench", .host = "127.0.0.1", .port = 1, .token = "t"});
-    app.providers().router().go("/");
-    runFor(1500);
-
-    GatewayRepository& repo = app.providers().gatewayRepository();
-    QList<ChatMessage> history;
-    for (int i = 0; i < 1000; ++i)
-        history << historyMessage(i);
-    emit repo.sessionUpdateEvent(history);
-    runFor(1000);
+    QQuickWindow* window = chat.window;
+    GatewayRepository& repo = chat.repo();
+    state.SetLabel(rendererName(window));
 
     if (!streaming)
         window->findChild<ChatScreenState*>()->_addTypingIndicator();
@@ -116,9 +152,7 @@ void runChat(benchmark::State& state, bool streaming) {
             if (deltas % 40 == 39)
                 reply += QStringLiteral("\n\n");
             ++deltas;
-            emit repo.messageEvent(ChatMessage{.id = QStringLiteral("streaming"),
-                                               .role = QStringLiteral("assistant"),
-                                               .content = {ChatMessageContent{.text = reply}}});
+            emit repo.messageEvent(assistantReply(reply));
         }
     });
 
@@ -129,12 +163,14 @@ void runChat(benchmark::State& state, bool streaming) {
         sinceFrame.invalidate();
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = cpuSeconds();
         streamClock.start();
         if (streaming)
             tick.start();
         runFor(10000);
         tick.stop();
         const double seconds = clock.elapsed() / 1000.0;
+        state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
         state.counters["fps"] = frames / seconds;
         state.counters["worst_frame_ms"] = double(worstFrameMs);
         state.counters["deltas_per_s"] = deltas / seconds;
@@ -155,12 +191,100 @@ void BM_StreamedReplyOverLongHistory(benchmark::State& state) {
 BENCHMARK(BM_TypingIndicatorOverLongHistory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_StreamedReplyOverLongHistory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A delta every 200 ms, each one change on screen: the frames drawn for it, ideally one.
+void BM_FramesPerSlowDelta(benchmark::State& state) {
+    ChatWindow chat;
+    if (!chat.open(100)) {
+        state.SkipWithError("the application did not start");
+        return;
+    }
+    state.SetLabel(rendererName(chat.window));
+    int frames = 0;
+    QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { ++frames; });
+    constexpr int kDeltas = 25;
+    QString reply = QStringLiteral("开始");
+    emit chat.repo().messageEvent(assistantReply(reply));
+    runFor(1000); // the new bubble's insertion animation is over
+    for (auto _ : state) {
+        frames = 0;
+        for (int i = 0; i < kDeltas; ++i) {
+            reply += QStringLiteral(" 又一段文字");
+            if (i % 5 == 4)
+                reply += QStringLiteral("\n\n新段落");
+            emit chat.repo().messageEvent(assistantReply(reply));
+            runFor(200);
+        }
+    }
+    state.counters["frames_per_delta"] = double(frames) / kDeltas;
+}
+BENCHMARK(BM_FramesPerSlowDelta)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+QString markdownTable(int rows, int columns) {
+    QStringList lines;
+    QStringList header;
+    QStringList rule;
+    for (int c = 0; c < columns; ++c) {
+        header << QStringLiteral("列 %1").arg(c + 1);
+        rule << (c == 0 ? QStringLiteral(":---") : c == 1 ? QStringLiteral(":---:") : QStringLiteral("---:"));
+    }
+    lines << QStringLiteral("| ") + header.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+    lines << QStringLiteral("|") + rule.join(QStringLiteral("|")) + QStringLiteral("|");
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (c == 0 ? QStringLiteral("**行 %1**").arg(r + 1)
+                             : QStringLiteral("值 %1.%2").arg(r).arg(c));
+        lines << QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+    }
+    return QStringLiteral("结果如下：\n\n") + lines.join(u'\n') + QStringLiteral("\n\n以上。");
+}
+
+// A reply holding a rows × columns table arrives: the CPU and the time until the frame that shows it.
+void BM_TableReply(benchmark::State& state) {
+    ChatWindow chat;
+    if (!chat.open(10)) {
+        state.SkipWithError("the application did not start");
+        return;
+    }
+    state.SetLabel(rendererName(chat.window));
+    const QString table = markdownTable(int(state.range(0)), int(state.range(1)));
+    int reply = 0;
+    for (auto _ : state) {
+        bool drawn = false;
+        const QMetaObject::Connection frame =
+            QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { drawn = true; });
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        ChatMessage message = assistantReply(table);
+        message.id = QStringLiteral("table%1").arg(++reply);
+        emit chat.repo().messageEvent(message);
+        // The reply reaches the list on the next frame tick; the first frame after that shows it.
+        runFor(ChatScreenState::kFrameMs + 1);
+        drawn = false;
+        while (!drawn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+        state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000;
+        QObject::disconnect(frame);
+        runFor(500);
+    }
+}
+BENCHMARK(BM_TableReply)
+    ->Args({10, 5})
+    ->Args({100, 10})
+    ->Args({1000, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     WebEngineStartup::initialize();
     QGuiApplication gui(argc, argv);
+    QuickRenderer::apply(QCoreApplication::arguments());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

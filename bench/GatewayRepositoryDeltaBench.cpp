@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -14,6 +15,9 @@ struct DrivenRepository {
     GatewayRepository repo;
     GatewayPushHandler push;
     int emitted = 0;
+    // The last message, kept as the chat screen keeps it until its next frame.
+    std::optional<ChatMessage> held;
+    bool holding = false;
 
     DrivenRepository() {
         repo.setSessionFactory([this](const GatewayConnectConfig& c, GatewayPushHandler onPush,
@@ -25,7 +29,11 @@ struct DrivenRepository {
                                                     std::nullopt, onPush, onDisconnect, timings,
                                                     [] { return DeviceIdentity(); });
         });
-        QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage&) { ++emitted; });
+        QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage& m) {
+            ++emitted;
+            if (holding)
+                held = m;
+        });
         GatewayConnectConfig config;
         config.url = QStringLiteral("ws://127.0.0.1:1"); // refused at once: the session is adopted anyway
         auto task = repo.connect(config);
@@ -37,6 +45,7 @@ struct DrivenRepository {
 void BM_StreamedDeltas(benchmark::State& state) {
     const int deltas = int(state.range(0));
     DrivenRepository driven;
+    driven.holding = state.range(1) != 0;
     Json piece = Json::parse(R"({"runId":"","state":"delta","deltaText":"流式回复的一小段文字。"})");
     int run = 0;
     for (auto _ : state) {
@@ -48,11 +57,13 @@ void BM_StreamedDeltas(benchmark::State& state) {
     if (driven.emitted != run * deltas)
         state.SkipWithError("a delta was not emitted");
     state.SetItemsProcessed(state.iterations() * deltas);
-    state.counters["us_per_delta"] = benchmark::Counter(double(state.iterations() * deltas),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                        benchmark::Counter::kIs1000);
+    state.counters["us_per_delta"] = benchmark::Counter(
+        double(state.iterations() * deltas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_StreamedDeltas)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Second argument 1: a listener keeps the last message, so the next delta cannot grow the shared text in
+// place.
+BENCHMARK(BM_StreamedDeltas)->ArgsProduct({{1000, 10000, 40000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/QuickRenderer.h"
 #include "platform/WebEngineStartup.h"
 #include "ui/view_model/DatabaseErrorViewModel.h"
 #include "ui/widget/Notices.h"
@@ -121,6 +122,7 @@ int kelvarDeskMain(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     WebEngineStartup::initialize();
     QGuiApplication gui(argc, argv);
+    QuickRenderer::apply(QCoreApplication::arguments());
 
     Application app;
     if (!app.start())

@@ -22,6 +22,7 @@
 #include "ui/view_model/SessionViewModel.h"
 #include "ui/widget/CustomComposerState.h"
 #include "ui/widget/MarkdownBlockModel.h"
+#include "ui/widget/MarkdownTableModel.h"
 #include "ui/widget/Notices.h"
 #include "ui/widget/SidebarWidgetState.h"
 
@@ -192,6 +193,7 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<SidebarWidgetState>("KelvarDesk.Services", 1, 0, "SidebarWidgetState");
     qmlRegisterType<CustomComposerState>("KelvarDesk.Services", 1, 0, "CustomComposerState");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
+    qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) {

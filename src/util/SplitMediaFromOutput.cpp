@@ -394,13 +394,17 @@ QString _consumeToken(QStringView matched, QStringView payload, QStringList& med
 
 } // namespace
 
+bool mayHoldMediaMarker(QStringView text) {
+    return indexOfIgnoringCase(text, kMediaWord) >= 0 || _containsRun(text, u'[', 2);
+}
+
 SplitMediaResult splitMediaFromOutput(const QString& raw) {
     const qsizetype length = trimmedEnd(raw).size();
     const QString s = length == raw.size() ? raw : raw.first(length);
     if (trimmedStart(s).isEmpty())
         return {};
     // Decided before any line is looked at: most replies and deltas mention neither marker.
-    if (indexOfIgnoringCase(s, kMediaWord) < 0 && !_containsRun(s, u'[', 2))
+    if (!mayHoldMediaMarker(s))
         return {s, {}};
 
     const QList<FenceSpan> fences = _mayContainFenceMarkers(s) ? _parseFenceSpans(s) : QList<FenceSpan>();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 struct SplitMediaResult {
     // The reply without its accepted or dropped MEDIA lines and without the audio tag.
@@ -17,3 +18,7 @@ struct SplitMediaResult {
 // runs on every streamed delta. Refusals are silent: a refused reference either stays visible or, when it
 // looks like a local path, disappears with its line.
 SplitMediaResult splitMediaFromOutput(const QString& raw);
+
+// Whether a text holds the start of a MEDIA line or of the audio tag ("MEDIA:" in any letter case, or "[[").
+// Without either, splitMediaFromOutput only trims the text's end.
+bool mayHoldMediaMarker(QStringView text);

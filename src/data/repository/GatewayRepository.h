@@ -8,6 +8,7 @@
 #include "data/service/GatewayConnector.h"
 #include "data/service/GatewayPush.h"
 #include "util/Json.h"
+#include "util/StreamedReplyText.h"
 
 #include <QHash>
 #include <QObject>
@@ -116,7 +117,8 @@ signals:
 private:
     struct StreamingMessageState {
         QString messageId;
-        QString text;
+        // The visible text emitted last.
+        StreamedReplyText text;
     };
 
     // connection
@@ -136,7 +138,7 @@ private:
     void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
     void _settleStreamingMessage(const Json& payload, const std::optional<QString>& runId);
     void _emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
-                               const QString& text, const std::optional<QString>& runId);
+                               StreamedReplyText text, const std::optional<QString>& runId);
     std::optional<QString> _visibleTextFromGatewayMessage(const Json& message) const;
     QCoro::Task<QString> _sessionKeyOrMain();
 

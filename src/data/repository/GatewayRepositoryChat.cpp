@@ -399,21 +399,25 @@ void GatewayRepository::_endRunOfOtherSession(const std::optional<QString>& runI
 }
 
 void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::optional<QString>& runId) {
-    QString delta = textAt(payload, "deltaText").value_or(QString());
-    std::optional<QString> visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message"));
+    const QString delta = textAt(payload, "deltaText").value_or(QString());
+    const std::optional<QString> visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message"));
     if (delta.isEmpty() && !visible)
         return;
     const QString key = runId.value_or(kUnkeyedRun);
-    const auto it = _streamingStates.constFind(key);
-    const std::optional<StreamingMessageState> state =
-        it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
-    if (!visible) {
+    // Moved out of the map, so that a bare delta grows the text in place instead of copying it.
+    std::optional<StreamingMessageState> state;
+    if (const auto it = _streamingStates.find(key); it != _streamingStates.end())
+        state = std::move(*it);
+    StreamedReplyText text;
+    if (visible) {
+        text = StreamedReplyText(*visible);
+    } else {
         const Json& replace = memberOrNull(payload, "replace");
-        if (!(replace.is_boolean() && replace.get<bool>()))
-            delta = (state ? state->text : QString()) + delta;
-        visible = splitMediaFromOutput(delta).text;
+        if (state && !(replace.is_boolean() && replace.get<bool>()))
+            text = std::move(state->text);
+        text.append(delta);
     }
-    _emitStreamingMessage(key, state, *visible, runId);
+    _emitStreamingMessage(key, state, std::move(text), runId);
 }
 
 void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::optional<QString>& runId) {
@@ -424,18 +428,19 @@ void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::
     const auto it = _streamingStates.constFind(key);
     const std::optional<StreamingMessageState> state =
         it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
-    if (!state || state->text != *visible)
-        _emitStreamingMessage(key, state, *visible, runId);
+    if (!state || state->text.text() != *visible)
+        _emitStreamingMessage(key, state, StreamedReplyText(*visible), runId);
 }
 
-void GatewayRepository::_emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
-                                              const QString& text, const std::optional<QString>& runId) {
-    const StreamingMessageState next{state ? state->messageId : freshId(), text};
-    _streamingStates.insert(key, next);
-    if (text.isEmpty())
+void GatewayRepository::_emitStreamingMessage(const QString& key,
+                                              const std::optional<StreamingMessageState>& state,
+                                              StreamedReplyText text, const std::optional<QString>& runId) {
+    const StreamingMessageState& next =
+        *_streamingStates.insert(key, {state ? state->messageId : freshId(), std::move(text)});
+    if (next.text.text().isEmpty())
         return;
     ChatMessageContent c;
-    c.text = text;
+    c.text = next.text.text();
     emit messageEvent(ChatMessage{next.messageId, QStringLiteral("assistant"), {c}, nowMs(),
                                   key == kUnkeyedRun ? std::nullopt : runId});
 }

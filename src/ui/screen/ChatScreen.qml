@@ -170,17 +170,18 @@ Page {
                             contentY = end
                         positioning = false
                     }
-                    // Once per turn of the event loop however many sizes changed in it.
-                    onCountChanged: Qt.callLater(keepEnd)
-                    onContentHeightChanged: Qt.callLater(keepEnd)
-                    onHeightChanged: Qt.callLater(keepEnd)
+                    // At once, within the same layout pass: the frame that shows the new text already shows it
+                    // at the bottom, instead of a second frame after a later turn of the event loop.
+                    onCountChanged: keepEnd()
+                    onContentHeightChanged: keepEnd()
+                    onHeightChanged: keepEnd()
                     onMovementEnded: stickToEnd = atYEnd
                     onContentYChanged: if (moving && !positioning && !atYEnd) stickToEnd = false
                     Connections {
                         target: screenState.messages
                         function onModelReset() {
                             chatList.stickToEnd = true
-                            Qt.callLater(chatList.keepEnd)
+                            chatList.keepEnd()
                         }
                     }
                     ScrollBar.vertical: ScrollBar {

@@ -3,20 +3,31 @@ import QtQuick.Controls
 import KelvarDesk
 
 // One top-level markdown block of a chat bubble, a delegate of MarkdownBlockModel: prose that wraps at maxWidth,
-// or a fenced code block on a darker panel whose long lines scroll sideways instead of running out of the
-// bubble, with a button that copies the code.
+// a fenced code block on a darker panel whose long lines scroll sideways instead of running out of the
+// bubble, with a button that copies the code, or a table as a grid of cells.
 Loader {
     id: piece
 
     required property string block
     required property bool isCode
     required property string code
+    required property bool isTable
     property bool mine: false
     property real maxWidth: 600
     signal linkActivated(string link)
     signal copyRequested(string code)
 
-    sourceComponent: isCode ? codePanel : prose
+    sourceComponent: isTable ? table : isCode ? codePanel : prose
+
+    Component {
+        id: table
+        MarkdownTableBlock {
+            markdown: piece.block
+            mine: piece.mine
+            maxWidth: piece.maxWidth
+            onLinkActivated: (link) => piece.linkActivated(link)
+        }
+    }
 
     Component {
         id: prose

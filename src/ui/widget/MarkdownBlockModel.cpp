@@ -1,6 +1,7 @@
 #include "ui/widget/MarkdownBlockModel.h"
 
 #include "util/MarkdownSplit.h"
+#include "util/MarkdownTable.h"
 
 #include <algorithm>
 
@@ -34,13 +35,15 @@ QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
         return MarkdownSplit::fencedCode(block).has_value();
     case CodeRole:
         return MarkdownSplit::fencedCode(block).value_or(QString());
+    case IsTableRole:
+        return MarkdownTable::parse(block).has_value();
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
-    return {{BlockRole, "block"}, {IsCodeRole, "isCode"}, {CodeRole, "code"}};
+    return {{BlockRole, "block"}, {IsCodeRole, "isCode"}, {CodeRole, "code"}, {IsTableRole, "isTable"}};
 }
 
 void MarkdownBlockModel::setMarkdown(const QString& markdown) {
@@ -62,7 +65,7 @@ void MarkdownBlockModel::setMarkdown(const QString& markdown) {
     if (first < kept) {
         for (int row = first; row < kept; ++row)
             _blocks[row] = blocks.at(row);
-        emit dataChanged(index(first), index(kept - 1), {BlockRole, IsCodeRole, CodeRole});
+        emit dataChanged(index(first), index(kept - 1), {BlockRole, IsCodeRole, CodeRole, IsTableRole});
     }
     if (after > before) {
         beginInsertRows({}, before, after - 1);

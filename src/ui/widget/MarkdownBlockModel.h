@@ -14,8 +14,9 @@ class MarkdownBlockModel : public QAbstractListModel {
 public:
     enum Role {
         BlockRole = Qt::UserRole + 1,
-        IsCodeRole, // the block is a fenced code block
-        CodeRole,   // its code without the fences; empty for other blocks
+        IsCodeRole,  // the block is a fenced code block
+        CodeRole,    // its code without the fences; empty for other blocks
+        IsTableRole, // the block is a pipe table, drawn as a grid of cells rather than one text
     };
 
     using QAbstractListModel::QAbstractListModel;

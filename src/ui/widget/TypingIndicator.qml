@@ -1,7 +1,9 @@
 import QtQuick
 import KelvarDesk
 
-// Three dots rising and fading in turn while the agent works on a reply.
+// Three dots rising in turn while the agent works on a reply. They move in steps a few times a second rather
+// than in a smooth animation: the window is redrawn only on a step, which matters while a reply streams and
+// on machines that draw without a GPU.
 Rectangle {
     id: bubble
     objectName: "typingIndicator"
@@ -12,36 +14,29 @@ Rectangle {
     Accessible.role: Accessible.Indicator
     Accessible.name: "正在输入"
 
+    // The raised dot; the fourth step is a rest with all three down.
+    property int step: 0
+    Timer {
+        interval: 250
+        running: bubble.visible
+        repeat: true
+        onTriggered: bubble.step = (bubble.step + 1) % 4
+    }
+
     Row {
         anchors.centerIn: parent
         spacing: 6
         Repeater {
             model: 3
             Rectangle {
-                id: dot
                 required property int index
+                readonly property bool raised: bubble.step === index
                 width: 8
                 height: 8
                 radius: 4
+                y: raised ? -4 : 0
                 color: Theme.textOnSurfaceVariant
-                opacity: 0.35
-
-                SequentialAnimation on opacity {
-                    loops: Animation.Infinite
-                    PauseAnimation { duration: dot.index * 160 }
-                    NumberAnimation { to: 1; duration: 280; easing.type: Easing.OutQuad }
-                    NumberAnimation { to: 0.35; duration: 280; easing.type: Easing.InQuad }
-                    PauseAnimation { duration: (2 - dot.index) * 160 + 200 }
-                }
-                transform: Translate {
-                    SequentialAnimation on y {
-                        loops: Animation.Infinite
-                        PauseAnimation { duration: dot.index * 160 }
-                        NumberAnimation { to: -4; duration: 280; easing.type: Easing.OutQuad }
-                        NumberAnimation { to: 0; duration: 280; easing.type: Easing.InQuad }
-                        PauseAnimation { duration: (2 - dot.index) * 160 + 200 }
-                    }
-                }
+                opacity: raised ? 1 : 0.35
             }
         }
     }
