@@ -1,5 +1,7 @@
 #include "data/service/IOWebSocketGatewaySocket.h"
 
+#include "data/service/GatewayErrors.h"
+
 #include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslError>
@@ -23,22 +25,16 @@ IOWebSocketGatewaySocket::IOWebSocketGatewaySocket(const QUrl& url, const QStrin
         });
     }
     connect(&_socket, &QWebSocket::connected, this, [this] { _ready.complete(); });
-    connect(&_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) { emit message(text.toUtf8()); });
-    connect(&_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) { emit message(data); });
-    connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        const QString text = _socket.errorString();
-        _ready.fail(std::runtime_error(text.toStdString()));
-        if (!_ended) {
-            _ended = true;
-            emit ended(text);
-        }
-    });
+    connect(&_socket, &QWebSocket::textMessageReceived, this,
+            [this](const QString& text) { emit message(text.toUtf8()); });
+    connect(&_socket, &QWebSocket::binaryMessageReceived, this,
+            [this](const QByteArray& data) { emit message(data); });
+    // The socket may report the end before its error: the end is taken on the next turn, when the error, if
+    // any, has been told and says why.
+    connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this] { _end(); });
     connect(&_socket, &QWebSocket::disconnected, this, [this] {
-        _ready.fail(std::runtime_error("closed"));
-        if (!_ended) {
-            _ended = true;
-            emit ended(QStringLiteral("closed"));
-        }
+        QMetaObject::invokeMethod(this, &IOWebSocketGatewaySocket::_end, Qt::QueuedConnection);
     });
     _socket.open(url);
 }
@@ -47,6 +43,34 @@ IOWebSocketGatewaySocket::~IOWebSocketGatewaySocket() {
     // Nobody listens any more: a dying socket must not report into a session that has moved on.
     _socket.disconnect(this);
     _socket.abort();
+}
+
+namespace {
+GatewayConnectionCause causeOf(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return GatewayConnectionCause::refused;
+    case QAbstractSocket::HostNotFoundError:
+        return GatewayConnectionCause::hostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return GatewayConnectionCause::timedOut;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return GatewayConnectionCause::tlsRefused;
+    default:
+        return GatewayConnectionCause::closed;
+    }
+}
+} // namespace
+
+void IOWebSocketGatewaySocket::_end() {
+    const QAbstractSocket::SocketError error = _socket.error();
+    const bool failed = error != QAbstractSocket::UnknownSocketError;
+    const QString text = failed ? _socket.errorString() : QStringLiteral("closed");
+    _ready.fail(GatewayConnectionError(failed ? causeOf(error) : GatewayConnectionCause::closed, text));
+    if (!_ended) {
+        _ended = true;
+        emit ended(text);
+    }
 }
 
 void IOWebSocketGatewaySocket::send(const QString& text) {
