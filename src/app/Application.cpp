@@ -19,12 +19,17 @@
 Application::Application() = default;
 
 Application::~Application() {
+    stop();
+}
+
+void Application::stop() {
     // Screens go before the objects they watch.
     _engine.reset();
     _providers.reset();
     DeviceIdentityManager::setShared(nullptr);
     _deviceIdentity.reset();
     _storage.reset();
+    _protection.reset();
 }
 
 bool Application::start() {

@@ -20,6 +20,9 @@ public:
 
     // Returns false (after printing why) when start-up cannot go on; no screen is shown then.
     bool start();
+    // Closes the window and everything start() opened, in the order that lets each part let go of the next;
+    // start() may then run again, as the next run of the program would.
+    void stop();
 
     Providers& providers() { return *_providers; }
     QQmlApplicationEngine& engine() { return *_engine; }
