@@ -21,11 +21,13 @@ QString connectionSummary(GatewayConnectionCause cause) {
     return QStringLiteral("连接被对方关闭：该端口上可能不是 OpenClaw 网关，请检查端口和加密连接 (TLS) 设置");
 }
 
-// Gateways name a refused credential in the details' code, in the error's code, or only in the message
-// ("unauthorized: gateway token mismatch").
+// Gateways name a refused credential in the details' code (AUTH_TOKEN_MISMATCH, AUTH_PASSWORD_MISMATCH, ...), in
+// the error's code, or only in the message ("unauthorized: gateway token mismatch").
 bool refusesTheSecret(const GatewayResponseError& error) {
     const std::optional<QString> detailCode = GatewayErrorDetails::fromJson(error.details).code;
     for (const QString& code : {detailCode.value_or(QString()), error.code}) {
+        if (code.contains(QLatin1String("PASSWORD_MISMATCH"), Qt::CaseInsensitive))
+            return true;
         switch (gatewayErrorCodeFromRaw(code)) {
         case GatewayErrorCode::authTokenMismatch:
         case GatewayErrorCode::authUnauthorized:
