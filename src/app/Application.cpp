@@ -40,6 +40,10 @@ QString savedDataNotice(const QString& movedDatabase, int quarantined, const QLi
 Application::Application() = default;
 
 Application::~Application() {
+    stop();
+}
+
+void Application::stop() {
     // Screens go before the objects they watch.
     _engine.reset();
     _databaseError.reset();
@@ -47,6 +51,7 @@ Application::~Application() {
     DeviceIdentityManager::setShared(nullptr);
     _deviceIdentity.reset();
     _storage.reset();
+    _protection.reset();
 }
 
 bool Application::start() {

@@ -23,6 +23,9 @@ public:
 
     // Returns false (after printing why) when no screen could be shown.
     bool start();
+    // Closes the window and everything start() opened, in the order that lets each part let go of the next;
+    // start() may then run again, as the next run of the program would.
+    void stop();
 
     // The graph exists once the database is open.
     bool hasProviders() const { return _providers != nullptr; }

@@ -27,31 +27,50 @@ ApplicationWindow {
         window.requestActivate()
     }
 
-    // Rebuilds the page stack from the router: one page per stacked location.
+    // Mirrors the router's stack: one page per stacked location, whatever the router did to get there.
     StackView {
         id: pages
         objectName: "pageStack"
         anchors.fill: parent
+
+        // The router serial of each page shown, bottom first; the StackView's own depth follows it.
+        property var shownSerials: []
 
         // Shell routes are drawn inside the main shell, which follows the location itself.
         function pageUrl(index) {
             const page = Router.inShellAt(index) ? "MainShell" : Router.pageAt(index)
             return "qrc:/qt/qml/KelvarDesk/" + page + ".qml"
         }
+        // A shown page stands for the router's page at that position when it is that very page, or when both
+        // are shell pages: the shell stays (and with it the connection and the sidebar) and shows the new route.
+        function stillShows(index) {
+            if (shownSerials[index] === Router.serialAt(index))
+                return true
+            const item = pages.get(index, StackView.DontLoad)
+            return Router.inShellAt(index) && item !== null && item.isShell === true
+        }
         function sync() {
             const depth = Router.depth
-            const bottom = pages.depth > 0 ? pages.get(0, StackView.DontLoad) : null
-            if (depth === 1 && Router.inShellAt(0) && bottom && bottom.isShell === true) {
-                // Another shell page: the shell stays (and with it the connection and the sidebar).
-                if (pages.depth > 1)
-                    pages.pop(bottom)
-            } else if (depth === pages.depth + 1) {
-                pages.push(pageUrl(depth - 1), { "routeIndex": depth - 1 })
-            } else if (depth === pages.depth - 1) {
+            let kept = 0
+            while (kept < depth && kept < shownSerials.length && stillShows(kept))
+                ++kept
+            const serials = []
+            for (let i = 0; i < depth; ++i)
+                serials.push(Router.serialAt(i))
+            const shown = shownSerials.length
+            shownSerials = serials
+            if (kept === shown && depth === shown + 1) {
+                pages.push(pageUrl(kept), { "routeIndex": kept })
+            } else if (kept === depth && shown === depth + 1) {
                 pages.pop()
             } else {
-                pages.clear(StackView.Immediate)
-                for (let i = 0; i < depth; ++i)
+                // Anything else (a go that replaced the stack, a page swapped under others) is rebuilt from the
+                // first page that differs, at once.
+                if (kept === 0)
+                    pages.clear(StackView.Immediate)
+                else if (kept < shown)
+                    pages.pop(pages.get(kept - 1, StackView.DontLoad), StackView.Immediate)
+                for (let i = kept; i < depth; ++i)
                     pages.push(pageUrl(i), { "routeIndex": i }, StackView.Immediate)
             }
         }

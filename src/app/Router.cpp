@@ -117,3 +117,7 @@ QVariantMap Router::queryAt(int index) const {
 QVariant Router::extraAt(int index) const {
     return index >= 0 && index < _stack.size() ? _stack[index].extra : QVariant();
 }
+
+int Router::serialAt(int index) const {
+    return index >= 0 && index < _stack.size() ? _stack[index].serial : -1;
+}

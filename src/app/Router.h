@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE bool inShellAt(int index) const;
     Q_INVOKABLE QVariantMap queryAt(int index) const;
     Q_INVOKABLE QVariant extraAt(int index) const;
+    // Tells the page at a stack position from any other page, an equal one pushed later included.
+    Q_INVOKABLE int serialAt(int index) const;
 
 signals:
     void locationChanged();

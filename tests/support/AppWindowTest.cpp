@@ -3,6 +3,16 @@
 #include <QTest>
 
 void AppWindowTest::SetUp() {
+    showWindow();
+}
+
+void AppWindowTest::restartApp() {
+    driver.reset();
+    app.stop();
+    showWindow();
+}
+
+void AppWindowTest::showWindow() {
     ASSERT_TRUE(app.start());
     auto* window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
     ASSERT_NE(window, nullptr);

@@ -11,10 +11,15 @@
 class AppWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Quits the app and starts it again on the same data folder, with a new window, as a user reopening it.
+    void restartApp();
 
     QQuickWindow* window() const { return driver->window(); }
 
     TempDataDir data;
     Application app;
     std::unique_ptr<WindowDriver> driver;
+
+private:
+    void showWindow();
 };

@@ -4,8 +4,10 @@
 #include "data/repository/ServerRepository.h"
 #include "support/AppWindowTest.h"
 #include "support/FakeGateway.h"
+#include "support/ReadOnlyFolder.h"
 #include "ui/widget/Notices.h"
 
+#include <QAccessible>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QTest>
@@ -42,6 +44,12 @@ protected:
     }
     bool shown(const QString& objectName) {
         QQuickItem* found = item(objectName);
+        return found && found->isVisible();
+    }
+
+    // An item anywhere in the window, such as in a dialog over the page.
+    bool onScreen(const QString& objectName) {
+        QQuickItem* found = driver->find(objectName);
         return found && found->isVisible();
     }
 
@@ -111,7 +119,8 @@ TEST_F(ServerEditScreenTest, ShowsTheOutcomeAndSavesOnlyAfterAGoodHandshake) {
     ASSERT_TRUE(driver->click(item("connectButton")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("outcomeBanner"); }));
     EXPECT_EQ(text("outcomeTitle"), "连接失败");
-    EXPECT_EQ(text("outcomeErrorText"), "unauthorized: gateway token mismatch");
+    EXPECT_EQ(text("outcomeErrorText"), "访问令牌不正确：网关拒绝了这个令牌，请检查后重试");
+    EXPECT_EQ(text("outcomeErrorDetail"), "unauthorized: gateway token mismatch");
     EXPECT_TRUE(item("connectButton")->isEnabled());
     EXPECT_EQ(servers().count(), 0);
 
@@ -144,6 +153,92 @@ TEST_F(ServerEditScreenTest, AnUnpairedDeviceGoesThroughThePairingScreenAndRetri
     ASSERT_TRUE(driver->click(driver->find("retryPairingButton", pairing)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == "/index"; }));
     EXPECT_EQ(servers().count(), 1);
+}
+
+TEST_F(ServerEditScreenTest, AFailedSaveIsShownAndGivesTheFormBack) {
+    FakeGateway fake;
+    ASSERT_NE(openEditor(), nullptr);
+    fillFor(fake, "tok");
+    {
+        ReadOnlyFolder readOnly(data.path());
+        if (!readOnly.holds())
+            GTEST_SKIP() << "this file system lets every write through";
+        ASSERT_TRUE(driver->click(item("connectButton")));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shown("outcomeBanner") && !editor->property("busy").toBool(); }));
+        EXPECT_EQ(text("outcomeTitle"), "保存失败");
+        EXPECT_EQ(text("outcomeErrorText"), "网关未保存：数据文件夹无法写入（只读或已满）");
+        EXPECT_FALSE(text("outcomeErrorDetail").isEmpty());
+        EXPECT_EQ(router().location(), "/server_edit");
+        EXPECT_EQ(servers().count(), 0);
+        EXPECT_EQ(app.providers().notices().text(), "");
+        // The form is the user's again.
+        EXPECT_TRUE(item("connectButton")->isEnabled());
+        EXPECT_TRUE(item("tokenFieldInput")->isEnabled());
+    }
+    // Once the folder takes writes again, the same form saves.
+    ASSERT_TRUE(driver->click(item("connectButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == "/index"; }));
+    EXPECT_EQ(servers().count(), 1);
+    EXPECT_EQ(app.providers().notices().text(), "网关已添加");
+}
+
+TEST_F(ServerEditScreenTest, AGatewayAtASavedAddressAsksFirst) {
+    FakeGateway fake;
+    servers().addServer(ServerConfig{.id = "saved",
+                                     .name = "已保存",
+                                     .host = "127.0.0.1",
+                                     .port = fake.port(),
+                                     .token = "tok",
+                                     .authMode = "token"});
+    ASSERT_NE(openEditor(), nullptr);
+    fillFor(fake, "tok");
+    ASSERT_TRUE(driver->click(item("connectButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen("sameAddressText"); }));
+    EXPECT_TRUE(driver->find("sameAddressText")
+                    ->property("text")
+                    .toString()
+                    .contains("已保存的网关「已保存」使用相同的地址和端口"));
+    EXPECT_EQ(fake.requests("connect").size(), 0);
+
+    // Back to the form: nothing is probed or saved.
+    ASSERT_TRUE(driver->click(driver->find("sameAddressCancel")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !onScreen("sameAddressText"); }));
+    EXPECT_EQ(servers().count(), 1);
+
+    // Opening the saved one turns the form into its editor.
+    ASSERT_TRUE(driver->click(item("connectButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen("sameAddressOpen"); }));
+    ASSERT_TRUE(driver->click(driver->find("sameAddressOpen")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !onScreen("sameAddressText"); }));
+    EXPECT_EQ(text("nameFieldInput"), "已保存");
+    ASSERT_TRUE(driver->click(item("connectButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == "/index"; }));
+    EXPECT_EQ(servers().count(), 1);
+    EXPECT_EQ(app.providers().notices().text(), "网关已更新");
+
+    // Adding it all the same makes a second record.
+    ASSERT_NE(openEditor(), nullptr);
+    fillFor(fake, "tok");
+    ASSERT_TRUE(driver->click(item("connectButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen("sameAddressAdd"); }));
+    ASSERT_TRUE(driver->click(driver->find("sameAddressAdd")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router().location() == "/index"; }));
+    EXPECT_EQ(servers().count(), 2);
+}
+
+TEST_F(ServerEditScreenTest, EveryInputHasAnAccessibleName) {
+    ASSERT_NE(openEditor(), nullptr);
+    const std::pair<const char*, const char*> fields[] = {
+        {"nameFieldInput", "网关名称"}, {"hostFieldInput", "网关地址"},  {"portFieldInput", "端口"},
+        {"passwordFieldInput", "密码"}, {"tokenFieldInput", "访问令牌"},
+    };
+    for (const auto& [field, name] : fields) {
+        SCOPED_TRACE(field);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item(field));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,52 @@ TEST_F(ProbeTest, FailuresBecomeResults) {
     EXPECT_FALSE(result.error->message.isEmpty());
     QTest::qWait(100); // past the first back-off: the probe's shutdown must have cancelled it
     EXPECT_EQ(refusing.connections(), 1);
+}
+
+// What the socket tells about a connection that could not be made travels with the probe's failure.
+TEST_F(ProbeTest, EachWayAConnectionFailsIsNamed) {
+    QTcpServer unused;
+    unused.listen(QHostAddress::LocalHost, 0);
+    const quint16 closedPort = unused.serverPort();
+    unused.close();
+    // Takes connections and never says a word.
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost, 0);
+    // Takes connections and hangs up at once.
+    QTcpServer hangingUp;
+    hangingUp.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&hangingUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = hangingUp.nextPendingConnection())
+            s->abort();
+    });
+    const TestCertificate cert = TestCertificate::create();
+    FakeGateway selfSigned(&cert.server);
+
+    const struct {
+        const char* name;
+        QString url;
+        GatewayConnectionCause cause;
+    } cases[] = {
+        {"nothing listens", QStringLiteral("ws://127.0.0.1:%1").arg(closedPort),
+         GatewayConnectionCause::refused},
+        {"no such host", QStringLiteral("ws://no-such-gateway.invalid:18789"),
+         GatewayConnectionCause::hostNotFound},
+        {"no answer", QStringLiteral("ws://127.0.0.1:%1").arg(silent.serverPort()),
+         GatewayConnectionCause::timedOut},
+        {"untrusted certificate", selfSigned.url(), GatewayConnectionCause::tlsRefused},
+        {"hung up", QStringLiteral("ws://127.0.0.1:%1").arg(hangingUp.serverPort()),
+         GatewayConnectionCause::closed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayConnectConfig config = GatewayConnectConfig::fromServer(server("token"));
+        config.url = c.url;
+        const auto result = runTask(probeGateway(config, timings()));
+        ASSERT_FALSE(result.ok);
+        EXPECT_EQ(result.error->code, "UNAVAILABLE");
+        EXPECT_EQ(result.error->connectionCause, c.cause) << result.error->message.toStdString();
+        EXPECT_FALSE(result.error->message.isEmpty());
+    }
 }
 
 } // namespace

@@ -298,7 +298,8 @@ TEST_F(ServerEditControllerTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNot
     fillFor(fake, "wrong");
     const QString before = top();
     connectAndWait([&] { return form->outcome() == ServerEditController::Failed; });
-    EXPECT_EQ(form->errorText(), "unauthorized: gateway token mismatch");
+    EXPECT_EQ(form->errorText(), "访问令牌不正确：网关拒绝了这个令牌，请检查后重试");
+    EXPECT_EQ(form->errorDetail(), "unauthorized: gateway token mismatch");
     EXPECT_EQ(servers->count(), 0);
     EXPECT_EQ(top(), before);
     EXPECT_FALSE(gateway.connected());
@@ -309,7 +310,22 @@ TEST_F(ServerEditControllerTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNot
     form->connectAndSave();
     EXPECT_EQ(form->outcome(), ServerEditController::Connecting);
     EXPECT_EQ(form->errorText(), "");
+    EXPECT_EQ(form->errorDetail(), "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return top() == "/index"; }, 5000));
+}
+
+TEST_F(ServerEditControllerTest, ASecondConnectUpdatesTheRecordItAdded) {
+    fillFor(fake);
+    connectAndWait([&] { return notices.text() == "网关已添加"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->running(); }, 5000));
+    EXPECT_TRUE(form->editing());
+
+    form->setName("改名");
+    connectAndWait([&] { return notices.text() == "网关已更新"; });
+    ASSERT_EQ(servers->count(), 1);
+    EXPECT_EQ(servers->servers()[0].name, "改名");
+    EXPECT_TRUE(servers->servers()[0].isDefault);
+    EXPECT_EQ(storage->getServers().size(), 1);
 }
 
 TEST_F(ServerEditControllerTest, AnUnpairedDeviceIsSentToPairingAndTheAttemptRepeatsOnlyOnRetry) {

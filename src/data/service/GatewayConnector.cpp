@@ -6,7 +6,16 @@
 
 Q_LOGGING_CATEGORY(lcConnector, "GatewayConnector")
 
-QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config, GatewayTimings timings) {
+namespace {
+GatewayOperationResult<HelloOk> unavailable(const char* text, GatewayConnectionCause cause) {
+    GatewayResponseError error(QStringLiteral("UNAVAILABLE"), QString::fromUtf8(text));
+    error.connectionCause = cause;
+    return GatewayOperationResult<HelloOk>::failure(std::move(error));
+}
+} // namespace
+
+QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config,
+                                                          GatewayTimings timings) {
     std::optional<HelloOk> hello;
     auto session = defaultGatewaySessionFactory(
         config,
@@ -22,6 +31,10 @@ QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig c
         result = GatewayOperationResult<HelloOk>::success(*hello);
     } catch (const GatewayResponseError& e) {
         result = GatewayOperationResult<HelloOk>::failure(e);
+    } catch (const GatewayConnectionError& e) {
+        result = unavailable(e.what(), e.cause);
+    } catch (const GatewayTimeoutError& e) {
+        result = unavailable(e.what(), GatewayConnectionCause::timedOut);
     } catch (const std::exception& e) {
         result = GatewayOperationResult<HelloOk>::failure(
             GatewayResponseError(QStringLiteral("UNAVAILABLE"), QString::fromUtf8(e.what())));

@@ -4,7 +4,11 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
+
+// Why the connection to a gateway could not be made or did not last, as far as the socket tells.
+enum class GatewayConnectionCause { closed, refused, hostNotFound, timedOut, tlsRefused };
 
 // The gateway answered a request with "ok": false. Its text, wherever a screen shows it, is the message.
 class GatewayResponseError : public std::runtime_error {
@@ -16,6 +20,17 @@ public:
     QString code;
     QString message;
     Json details;
+    // Set where no answer came because the connection failed (a probe's "UNAVAILABLE").
+    std::optional<GatewayConnectionCause> connectionCause;
+};
+
+// The WebSocket to the gateway could not be opened, or ended: the socket's own text and what it means.
+class GatewayConnectionError : public std::runtime_error {
+public:
+    GatewayConnectionError(GatewayConnectionCause cause, const QString& text)
+        : std::runtime_error(text.toStdString()), cause(cause) {}
+
+    GatewayConnectionCause cause;
 };
 
 // A successful response whose payload is not an object.

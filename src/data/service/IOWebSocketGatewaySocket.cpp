@@ -1,11 +1,11 @@
 #include "data/service/IOWebSocketGatewaySocket.h"
 
+#include "data/service/GatewayErrors.h"
+
 #include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTimer>
-
-#include "data/service/GatewayErrors.h"
 
 #include <QCoroSignal>
 
@@ -25,24 +25,16 @@ IOWebSocketGatewaySocket::IOWebSocketGatewaySocket(const QUrl& url, const QStrin
         });
     }
     connect(&_socket, &QWebSocket::connected, this, [this] { _ready.complete(); });
-    connect(&_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) { emit message(text.toUtf8()); });
-    connect(&_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) { emit message(data); });
-    connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        const QString text = _socket.errorString();
-        _ready.fail(std::runtime_error(text.toStdString()));
-        if (!_ended) {
-            _ended = true;
-            emit ended(text);
-        }
-    });
+    connect(&_socket, &QWebSocket::textMessageReceived, this,
+            [this](const QString& text) { emit message(text.toUtf8()); });
+    connect(&_socket, &QWebSocket::binaryMessageReceived, this,
+            [this](const QByteArray& data) { emit message(data); });
+    // The socket may report the end before its error: the end is taken on the next turn, when the error, if
+    // any, has been told and says why.
+    connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this] { _end(); });
     connect(&_socket, &QWebSocket::disconnected, this, [this] {
-        _ready.fail(std::runtime_error("closed"));
-        if (!_ended) {
-            _ended = true;
-            emit ended(_socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData
-                           ? gatewayOversizedMessageReason()
-                           : QStringLiteral("closed"));
-        }
+        QMetaObject::invokeMethod(this, &IOWebSocketGatewaySocket::_end, Qt::QueuedConnection);
     });
     _socket.open(url);
 }
@@ -56,6 +48,38 @@ IOWebSocketGatewaySocket::~IOWebSocketGatewaySocket() {
 void IOWebSocketGatewaySocket::setMaxIncomingMessageSize(quint64 bytes) {
     _socket.setMaxAllowedIncomingMessageSize(bytes);
     _socket.setMaxAllowedIncomingFrameSize(bytes);
+}
+
+namespace {
+GatewayConnectionCause causeOf(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return GatewayConnectionCause::refused;
+    case QAbstractSocket::HostNotFoundError:
+        return GatewayConnectionCause::hostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return GatewayConnectionCause::timedOut;
+    case QAbstractSocket::SslHandshakeFailedError:
+        return GatewayConnectionCause::tlsRefused;
+    default:
+        return GatewayConnectionCause::closed;
+    }
+}
+} // namespace
+
+void IOWebSocketGatewaySocket::_end() {
+    const QAbstractSocket::SocketError error = _socket.error();
+    const bool failed = error != QAbstractSocket::UnknownSocketError;
+    // A message past the size limit ends the connection with a close of its own, not a socket error.
+    const bool oversized = _socket.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData;
+    const QString text = oversized ? gatewayOversizedMessageReason()
+                         : failed  ? _socket.errorString()
+                                   : QStringLiteral("closed");
+    _ready.fail(GatewayConnectionError(failed ? causeOf(error) : GatewayConnectionCause::closed, text));
+    if (!_ended) {
+        _ended = true;
+        emit ended(text);
+    }
 }
 
 void IOWebSocketGatewaySocket::send(const QString& text) {

@@ -32,6 +32,9 @@ signals:
     void ended(const QString& reason);
 
 private:
+    // Fails ready with the cause and reports the end, once.
+    void _end();
+
     QWebSocket _socket;
     Completion<> _ready;
     bool _ended = false;

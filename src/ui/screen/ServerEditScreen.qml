@@ -250,6 +250,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 visible: ok || form.outcome === ServerEditController.Failed
+                         || form.outcome === ServerEditController.SaveFailed
                 implicitHeight: outcome.implicitHeight + 24
                 radius: 10
                 color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
@@ -271,7 +272,8 @@ Page {
                         }
                         Label {
                             objectName: "outcomeTitle"
-                            text: banner.ok ? "连接成功" : "连接失败"
+                            text: banner.ok ? "连接成功"
+                                            : form.outcome === ServerEditController.SaveFailed ? "保存失败" : "连接失败"
                             color: banner.tone
                             font.weight: Font.DemiBold
                         }
@@ -286,6 +288,17 @@ Page {
                         color: Theme.textOnSurfaceVariant
                         font.pixelSize: Theme.fontSmall + 1
                     }
+                    // The technical text the summary above stands for: the socket's, the gateway's or the disk's.
+                    Label {
+                        objectName: "outcomeErrorDetail"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 26
+                        visible: !banner.ok && text.length > 0
+                        text: form.errorDetail
+                        wrapMode: Text.WrapAnywhere
+                        color: Theme.outline
+                        font.pixelSize: Theme.fontSmall
+                    }
                 }
             }
 
@@ -297,6 +310,47 @@ Page {
                 enabled: !page.busy
                 Accessible.onPressAction: form.connectAndSave()
                 onClicked: form.connectAndSave()
+            }
+        }
+    }
+
+    // Adding a gateway at an address and port already saved: open that one, or add the new one all the same.
+    AppDialog {
+        id: sameAddressDialog
+        objectName: "sameAddressDialog"
+        width: Math.min(400, parent ? parent.width - 48 : 400)
+        title: "网关已存在"
+        readonly property bool asked: form.sameAddressName !== ""
+        onAskedChanged: asked ? open() : close()
+        closePolicy: Popup.CloseOnEscape
+        onRejected: form.keepEditing()
+
+        Label {
+            objectName: "sameAddressText"
+            width: parent.width
+            text: "已保存的网关「" + form.sameAddressName + "」使用相同的地址和端口。要打开它，还是仍然添加一个新的网关？"
+            wrapMode: Text.Wrap
+            color: Theme.textOnSurfaceVariant
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "sameAddressCancel"
+                text: "取消"
+                flat: true
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "sameAddressAdd"
+                text: "仍然添加"
+                flat: true
+                onClicked: form.addAnyway()
+            }
+            Button {
+                objectName: "sameAddressOpen"
+                text: "打开已保存的"
+                flat: true
+                onClicked: form.openSameAddress()
             }
         }
     }

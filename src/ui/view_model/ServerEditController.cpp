@@ -1,11 +1,14 @@
 #include "ui/view_model/ServerEditController.h"
 
+#include "data/service/Box.h"
 #include "data/service/GatewayErrorCode.h"
 #include "data/service/GatewayErrorDetails.h"
 #include "data/service/GrantedScopes.h"
+#include "ui/view_model/ConnectFailureText.h"
 #include "ui/view_model/GatewayAddressInput.h"
 #include "ui/widget/ServerCardFormat.h"
 #include "util/DetachedTask.h"
+#include "util/ExceptionText.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -63,6 +66,9 @@ void ServerEditController::load(const QVariant& server) {
     _secretError = _edited ? ServerCardFormat::secretNotice(*_edited) : QString();
     _outcome = NoOutcome;
     _errorText.clear();
+    _errorDetail.clear();
+    _sameAddress.reset();
+    _sameAddressAccepted = false;
     emit changed();
 }
 
@@ -80,9 +86,11 @@ void ServerEditController::setName(const QString& v) {
     _edit(_name, v, &_nameError);
 }
 void ServerEditController::setHost(const QString& v) {
+    _sameAddressAccepted = false;
     _edit(_host, v, &_hostError);
 }
 void ServerEditController::setPort(const QString& v) {
+    _sameAddressAccepted = false;
     _edit(_port, v, &_portError);
 }
 void ServerEditController::setToken(const QString& v) {
@@ -169,9 +177,11 @@ ServerConfig ServerEditController::buildConfig() const {
     };
 }
 
-void ServerEditController::_setOutcome(Outcome outcome, const QString& errorText) {
+void ServerEditController::_setOutcome(Outcome outcome, const QString& errorText,
+                                       const QString& errorDetail) {
     _outcome = outcome;
     _errorText = errorText;
+    _errorDetail = errorDetail;
     emit changed();
 }
 
@@ -181,11 +191,21 @@ QCoro::Task<void> ServerEditController::connectAndSaveAsync() {
     _running = true;
     emit changed();
     QPointer<ServerEditController> self(this);
-    co_await _connectAndSave();
+    std::exception_ptr failure;
+    try {
+        co_await _connectAndSave();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return;
+    // However the attempt ended, the form is the user's again.
     _running = false;
+    if (failure)
+        _setOutcome(Failed, exceptionText(failure, QStringLiteral("未知错误")));
     emit changed();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> ServerEditController::_connectAndSave() {
@@ -193,18 +213,27 @@ QCoro::Task<void> ServerEditController::_connectAndSave() {
     while (true) {
         if (!validate())
             co_return;
+        if (!_edited && !_sameAddressAccepted) {
+            _sameAddress = _savedAtSameAddress();
+            if (_sameAddress) {
+                emit changed();
+                co_return;
+            }
+        }
         _setOutcome(Connecting);
         const ServerConfig config = buildConfig();
         const GatewayOperationResult<HelloOk> probe = co_await _viewModel->probeServer(config);
         if (!self)
             co_return;
         if (probe.ok) {
+            const QString notice = editing() ? QStringLiteral("网关已更新") : QStringLiteral("网关已添加");
+            if (!_store(withGrantedScopesFromHello(config, probe.value->auth)))
+                co_return;
             _setOutcome(Connected);
-            co_await _saveConfig(withGrantedScopesFromHello(config, probe.value->auth));
+            co_await _connViewModel->connectAsync();
             if (!self)
                 co_return;
             // Leaving takes this screen, and its controller, away.
-            const QString notice = editing() ? QStringLiteral("网关已更新") : QStringLiteral("网关已添加");
             Notices* notices = _notices;
             _router->go(QStringLiteral("/index"));
             if (notices)
@@ -212,7 +241,8 @@ QCoro::Task<void> ServerEditController::_connectAndSave() {
             co_return;
         }
         const GatewayResponseError& error = *probe.error;
-        _setOutcome(Failed, error.message);
+        const ConnectFailureText failure = ConnectFailureText::of(error, _authMode == kPasswordMode);
+        _setOutcome(Failed, failure.summary, failure.detail);
         if (gatewayErrorCodeFromRaw(error.code) != GatewayErrorCode::deviceNotPaired)
             co_return;
         const std::optional<QString> requestId = GatewayErrorDetails::fromJson(error.details).requestId;
@@ -227,11 +257,50 @@ void ServerEditController::connectAndSave() {
     runDetached(connectAndSaveAsync(), lcServerEdit(), "Connect and save");
 }
 
-QCoro::Task<void> ServerEditController::_saveConfig(ServerConfig record) {
-    if (_edited)
-        _viewModel->updateServer(_edited->id, record);
-    else
-        _viewModel->addServer(record);
-    _viewModel->selectServer(record);
-    co_await _connViewModel->connectAsync();
+bool ServerEditController::_store(const ServerConfig& record) {
+    try {
+        if (_edited)
+            _viewModel->updateServer(_edited->id, record);
+        else
+            _viewModel->addServer(record);
+        // From here on this editor updates the record it stored, however often "连接" is pressed again.
+        _edited = record;
+        _viewModel->selectServer(record);
+    } catch (const StorageError& e) {
+        qCWarning(lcServerEdit) << "Saving the gateway failed:" << e.what();
+        _setOutcome(SaveFailed, QStringLiteral("网关未保存：数据文件夹无法写入（只读或已满）"),
+                    QString::fromUtf8(e.what()));
+        return false;
+    }
+    // The stored record, as the repository keeps it (selecting made it the default).
+    for (const ServerConfig& saved : _viewModel->servers())
+        if (saved.id == record.id)
+            _edited = saved;
+    return true;
+}
+
+std::optional<ServerConfig> ServerEditController::_savedAtSameAddress() const {
+    const QString host = _host.trimmed();
+    const int port = _port.trimmed().toInt();
+    for (const ServerConfig& saved : _viewModel->servers())
+        if (saved.port == port && saved.host.compare(host, Qt::CaseInsensitive) == 0)
+            return saved;
+    return std::nullopt;
+}
+
+void ServerEditController::openSameAddress() {
+    if (const std::optional<ServerConfig> saved = _sameAddress)
+        load(QVariant::fromValue(*saved));
+}
+
+void ServerEditController::addAnyway() {
+    _sameAddress.reset();
+    _sameAddressAccepted = true;
+    emit changed();
+    connectAndSave();
+}
+
+void ServerEditController::keepEditing() {
+    _sameAddress.reset();
+    emit changed();
 }

@@ -43,10 +43,16 @@ class ServerEditController : public QObject {
     // True from "连接" until the attempt ends, pairing and saving included.
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(Outcome outcome READ outcome NOTIFY changed)
+    // What went wrong, in words the user can act on; the technical text beneath it, when there is one.
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(QString errorDetail READ errorDetail NOTIFY changed)
+    // The name of a saved gateway at the address and port of the new one, while "连接" waits for the user to
+    // choose; empty otherwise.
+    Q_PROPERTY(QString sameAddressName READ sameAddressName NOTIFY changed)
 
 public:
-    enum Outcome { NoOutcome, Connecting, Connected, Failed };
+    // Connected is shown only once the gateway answered and the record was saved.
+    enum Outcome { NoOutcome, Connecting, Connected, Failed, SaveFailed };
     Q_ENUM(Outcome)
 
     explicit ServerEditController(QObject* parent = nullptr);
@@ -83,6 +89,8 @@ public:
     bool running() const { return _running; }
     Outcome outcome() const { return _outcome; }
     QString errorText() const { return _errorText; }
+    QString errorDetail() const { return _errorDetail; }
+    QString sameAddressName() const { return _sameAddress ? _sameAddress->name : QString(); }
 
     // Runs the checks, showing their messages; true when every field passed.
     Q_INVOKABLE bool validate();
@@ -92,6 +100,11 @@ public:
     // "连接": check, probe, pair when asked, save, select, connect. Does nothing while an attempt runs.
     QCoro::Task<void> connectAndSaveAsync();
     Q_INVOKABLE void connectAndSave();
+    // The answers to a saved gateway at the same address: edit that one instead, add the new one all the
+    // same, or go back to the form.
+    Q_INVOKABLE void openSameAddress();
+    Q_INVOKABLE void addAnyway();
+    Q_INVOKABLE void keepEditing();
 
 signals:
     void changed();
@@ -99,8 +112,11 @@ signals:
 
 private:
     QCoro::Task<void> _connectAndSave();
-    QCoro::Task<void> _saveConfig(ServerConfig record);
-    void _setOutcome(Outcome outcome, const QString& errorText = {});
+    // False, with the failure shown, when the record could not be stored.
+    bool _store(const ServerConfig& record);
+    // A saved gateway at the address and port the form names, other than the one edited.
+    std::optional<ServerConfig> _savedAtSameAddress() const;
+    void _setOutcome(Outcome outcome, const QString& errorText = {}, const QString& errorDetail = {});
     void _edit(QString& field, const QString& value, QString* error = nullptr);
 
     // The app-wide objects, which outlive every screen.
@@ -118,5 +134,7 @@ private:
     QString _nameError, _hostError, _portError, _secretError;
     bool _running = false;
     Outcome _outcome = NoOutcome;
-    QString _errorText;
+    QString _errorText, _errorDetail;
+    std::optional<ServerConfig> _sameAddress;
+    bool _sameAddressAccepted = false;
 };
