@@ -36,6 +36,7 @@ protected:
         const QString path =
             QStringLiteral("%1/%2-%3.png").arg(dir).arg(++_steps, 2, 10, QChar('0')).arg(name);
         EXPECT_TRUE(window()->grabWindow().save(path)) << path.toStdString();
+        _trace.reset(); // traces stack: the step before goes first
         _trace = std::make_unique<::testing::ScopedTrace>(
             __FILE__, __LINE__, ("step " + name + ", screenshot " + path).toStdString());
     }
@@ -92,7 +93,7 @@ protected:
         const QString reply = "assistant: " + gateway.modelReply();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().contains(reply); }, 60000))
             << shownMessages().join(" | ").toStdString();
-        EXPECT_TRUE(shownMessages().contains("user: " + text));
+        EXPECT_TRUE(shownMessages().contains("me: " + text));
     }
 
     E2eGateway gateway;
@@ -117,7 +118,7 @@ TEST_F(Journey, FirstRunManualGatewayChatThenRestartOpensTheChat) {
     step("editor");
     QQuickItem* editor = shownPage("/server_edit");
     ASSERT_NE(editor, nullptr);
-    fillAndConnect(editor, "我的网关", gateway.url().host());
+    fillAndConnect(editor, "home gateway", gateway.url().host());
 
     step("chat");
     expectConnectedChat();
@@ -134,7 +135,7 @@ TEST_F(Journey, FirstRunManualGatewayChatThenRestartOpensTheChat) {
     expectConnectedChat();
     EXPECT_EQ(servers().count(), 1);
     // The conversation is still there.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().contains("user: 你好"); }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().contains("me: 你好"); }, 30000))
         << shownMessages().join(" | ").toStdString();
 }
 
@@ -148,7 +149,7 @@ TEST_F(JourneyApproval, FirstRunPairingApprovedFromTheCommandLineThenChat) {
     clickOn("manualButton");
     QQuickItem* editor = shownPage("/server_edit");
     ASSERT_NE(editor, nullptr);
-    fillAndConnect(editor, "需要批准的网关", gateway.url().host());
+    fillAndConnect(editor, "approval gateway", gateway.url().host());
 
     step("pairing");
     QQuickItem* pairing = shownPage("/gateway_pairing");
@@ -181,18 +182,20 @@ TEST_F(Journey, ASecondGatewayFromGatewayManagementThenSwitching) {
     clickOn("navEntry:/server_list", sidebarPanel());
     ASSERT_NE(shownPage("/server_list"), nullptr);
     clickOn("addServerButton");
+    ASSERT_NE(shownPage("/conn_gateway"), nullptr);
+    clickOn("manualButton");
 
     step("editor");
     QQuickItem* editor = shownPage("/server_edit");
     ASSERT_NE(editor, nullptr);
     // The same gateway under another of its addresses.
-    fillAndConnect(editor, "第二个网关", "localhost");
+    fillAndConnect(editor, "second gateway", "localhost");
 
     step("chat-on-second");
     expectConnectedChat();
     ASSERT_EQ(servers().count(), 2);
     EXPECT_NE(servers().selectedServerId(), first);
-    EXPECT_EQ(servers().selectedServer()->name, "第二个网关");
+    EXPECT_EQ(servers().selectedServer()->name, "second gateway");
     chat(QStringLiteral("第二个网关你好"));
 
     step("switch-back");

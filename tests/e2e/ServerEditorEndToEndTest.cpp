@@ -85,7 +85,8 @@ TEST_F(ServerEditorTest, AWrongTokenShowsTheGatewaysMessageThenTheRightOneSavesA
     ASSERT_TRUE(driver->click(driver->find("connectButton", editor)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver->find("outcomeBanner", editor)->isVisible(); }, 60000));
     EXPECT_EQ(textOf("outcomeTitle", editor), "连接失败");
-    const QString message = textOf("outcomeErrorText", editor);
+    EXPECT_EQ(textOf("outcomeErrorText", editor), "访问令牌不正确：网关拒绝了这个令牌，请检查后重试");
+    const QString message = textOf("outcomeErrorDetail", editor);
     std::printf("[wrong token] shown: %s\n", message.toUtf8().constData());
     EXPECT_TRUE(message.contains("token mismatch")) << message.toStdString();
     EXPECT_FALSE(message.contains("not-the-e2e-token"));
