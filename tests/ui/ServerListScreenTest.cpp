@@ -132,6 +132,29 @@ TEST_F(ServerListScreenTest, EachCardShowsItsServer) {
     EXPECT_EQ(textOf("hostFieldInput", editor), "gw.example.com");
 }
 
+// A gateway whose saved token no longer opens (its key is gone) says so on its card, and the editor shows the
+// token's field empty and asking for it, never the stored text.
+TEST_F(ServerListScreenTest, AGatewayWhoseTokenNoLongerOpensAsksForItAgain) {
+    ServerConfig locked = server("a", "locked").copyWith({.token = QString()});
+    locked.sealedToken = "kdp1:sealed-under-a-lost-key";
+    servers().addServer(locked);
+    servers().addServer(server("b", "fine"));
+
+    QQuickItem* list = openList();
+    ASSERT_NE(list, nullptr);
+    QQuickItem* notice = driver->find("serverSecretNotice", card(list, 0));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->property("text").toString(), "保存的令牌无法读取，请重新输入");
+    EXPECT_FALSE(driver->find("serverSecretNotice", card(list, 1))->isVisible());
+
+    ASSERT_TRUE(driver->click(card(list, 0)));
+    QQuickItem* editor = page("/server_edit");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(textOf("tokenFieldInput", editor), "");
+    EXPECT_EQ(textOf("tokenFieldError", editor), "保存的令牌无法读取，请重新输入");
+}
+
 TEST_F(ServerListScreenTest, DraggingTheFirstCardBelowTheLastMovesItToTheEndForGood) {
     for (const char* id : {"a", "b", "c"})
         servers().addServer(server(id, QString("gw ") + id));

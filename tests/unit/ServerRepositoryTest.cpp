@@ -1,6 +1,7 @@
 #include "data/repository/ServerRepository.h"
 #include "data/service/ServerConfigAdapter.h"
 #include "data/service/StorageService.h"
+#include "support/ServerLists.h"
 #include "support/TempStorage.h"
 
 #include <QSignalSpy>
@@ -13,21 +14,6 @@ namespace {
 ServerConfig server(const QString& id, bool isDefault = false) {
     return ServerConfig{.id = id, .name = "gw " + id, .host = "10.0.0.1", .port = 18789, .token = "tok-" + id,
                         .isDefault = isDefault};
-}
-
-QStringList ids(const QList<ServerConfig>& list) {
-    QStringList out;
-    for (const auto& c : list)
-        out << c.id;
-    return out;
-}
-
-QStringList defaults(const QList<ServerConfig>& list) {
-    QStringList out;
-    for (const auto& c : list)
-        if (c.isDefault)
-            out << c.id;
-    return out;
 }
 
 class ServerRepositoryTest : public ::testing::Test {

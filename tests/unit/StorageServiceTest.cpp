@@ -2,6 +2,7 @@
 
 #include "data/repository/ServerRepository.h"
 #include "data/service/ServerConfigAdapter.h"
+#include "support/ServerLists.h"
 #include "support/TempStorage.h"
 
 #include <QDir>
@@ -24,21 +25,6 @@ ServerConfig server(const QString& id, bool isDefault = false) {
                         .isDefault = isDefault,
                         .authMode = "token",
                         .password = "password-of-" + id};
-}
-
-QStringList defaults(const QList<ServerConfig>& list) {
-    QStringList out;
-    for (const auto& c : list)
-        if (c.isDefault)
-            out << c.id;
-    return out;
-}
-
-QStringList ids(const QList<ServerConfig>& list) {
-    QStringList out;
-    for (const auto& c : list)
-        out << c.id;
-    return out;
 }
 
 QByteArray readFile(const QString& path) {

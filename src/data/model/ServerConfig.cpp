@@ -10,6 +10,8 @@ QUrl address(const ServerConfig& c, const QString& scheme) {
     QUrl url;
     url.setScheme(scheme);
     url.setHost(c.host, QUrl::StrictMode);
+    if (url.host().isEmpty())
+        return {}; // QUrl drops a host it refuses and would go on without one
     url.setPort(c.port);
     return url;
 }

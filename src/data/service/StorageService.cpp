@@ -24,7 +24,7 @@ void makeOwnerOnly(const QString& path) {
     QFile file(path);
     if (!file.exists() && !file.open(QIODevice::WriteOnly))
         throw StorageError(("cannot create " + path + ": " + file.errorString()).toStdString());
-    if ((file.permissions() & kOthers) && !file.setPermissions(kOwnerOnly))
+    if (file.permissions().testAnyFlags(kOthers) && !file.setPermissions(kOwnerOnly))
         throw StorageError(("cannot restrict " + path + ": " + file.errorString()).toStdString());
 }
 
