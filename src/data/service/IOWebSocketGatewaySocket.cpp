@@ -1,11 +1,11 @@
 #include "data/service/IOWebSocketGatewaySocket.h"
 
+#include "data/service/GatewayErrors.h"
+
 #include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTimer>
-
-#include "data/service/GatewayErrors.h"
 
 #include <QCoroSignal>
 
