@@ -142,6 +142,7 @@ TEST_F(ChatScreenTest, NothingAReplyNamesIsFetchedUnaskedAndNoTokenReachesALog) 
          {"MediaPath", toStd(elsewhere.url("/path.png"))}},
     });
     repo().switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 4; }));
     gateway.sendEvent("agent", {{"stream", "assistant"},
                                 {"sessionKey", "agent:main:main"},
                                 {"data", {{"mediaUrls", {toStd(elsewhere.url("/agent.png"))}}}}});

@@ -92,7 +92,8 @@ TEST_F(MediaFetcherTest, ReadingStopsPastTheCap) {
     gateway.body = QByteArray(3 * 1024 * 1024, 'x');
     for (bool announced : {true, false}) {
         gateway.announceLength = announced;
-        EXPECT_EQ(failureOf(fetcher->fetch(QUrl(mediaUrl("big.png")), 1024 * 1024)), QString("已拒绝加载：超过 1 MB"))
+        EXPECT_EQ(failureOf(fetcher->fetch(QUrl(mediaUrl("big.png")), 1024 * 1024)),
+                  QString("已拒绝加载：超过 1 MB"))
             << (announced ? "with Content-Length" : "without Content-Length");
     }
     gateway.body = QByteArray(1024 * 1024, 'x');
