@@ -92,10 +92,13 @@ struct ChatWindow {
     Application app;
     QQuickWindow* window = nullptr;
 
-    bool open(int historyLength) {
+    // False, the benchmark marked as failed, when the app does not start; else labelled with its renderer.
+    bool open(benchmark::State& state, int historyLength) {
         qputenv("KELVARDESK_DATA_DIR", data.path().toUtf8());
-        if (!app.start())
+        if (!app.start()) {
+            state.SkipWithError("the application did not start");
             return false;
+        }
         window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
         // A saved gateway that is not there: the chat screen shows, nothing answers.
         app.providers().serverRepository().addServer(
@@ -107,6 +110,7 @@ struct ChatWindow {
             history << historyMessage(i);
         emit repo().sessionUpdateEvent(history);
         runFor(1000);
+        state.SetLabel(rendererName(window));
         return true;
     }
     GatewayRepository& repo() { return app.providers().gatewayRepository(); }
@@ -114,13 +118,10 @@ struct ChatWindow {
 
 void runChat(benchmark::State& state, bool streaming) {
     ChatWindow chat;
-    if (!chat.open(1000)) {
-        state.SkipWithError("the application did not start");
+    if (!chat.open(state, 1000))
         return;
-    }
     QQuickWindow* window = chat.window;
     GatewayRepository& repo = chat.repo();
-    state.SetLabel(rendererName(window));
 
     if (!streaming)
         window->findChild<ChatScreenState*>()->_addTypingIndicator();
@@ -194,11 +195,8 @@ BENCHMARK(BM_StreamedReplyOverLongHistory)->Iterations(1)->Unit(benchmark::kSeco
 // A delta every 200 ms, each one change on screen: the frames drawn for it, ideally one.
 void BM_FramesPerSlowDelta(benchmark::State& state) {
     ChatWindow chat;
-    if (!chat.open(100)) {
-        state.SkipWithError("the application did not start");
+    if (!chat.open(state, 100))
         return;
-    }
-    state.SetLabel(rendererName(chat.window));
     int frames = 0;
     QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { ++frames; });
     constexpr int kDeltas = 25;
@@ -242,11 +240,8 @@ QString markdownTable(int rows, int columns) {
 // A reply holding a rows × columns table arrives: the CPU and the time until the frame that shows it.
 void BM_TableReply(benchmark::State& state) {
     ChatWindow chat;
-    if (!chat.open(10)) {
-        state.SkipWithError("the application did not start");
+    if (!chat.open(state, 10))
         return;
-    }
-    state.SetLabel(rendererName(chat.window));
     const QString table = markdownTable(int(state.range(0)), int(state.range(1)));
     int reply = 0;
     for (auto _ : state) {

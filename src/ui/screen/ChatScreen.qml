@@ -171,9 +171,10 @@ Page {
                         positioning = false
                     }
                     // At once, within the same layout pass: the frame that shows the new text already shows it
-                    // at the bottom, instead of a second frame after a later turn of the event loop.
-                    onCountChanged: keepEnd()
-                    onContentHeightChanged: keepEnd()
+                    // at the bottom, instead of a second frame after a later turn of the event loop. Not while
+                    // the user moves the list: the heights it learns on the way are not news to follow.
+                    onCountChanged: if (!moving) keepEnd()
+                    onContentHeightChanged: if (!moving) keepEnd()
                     onHeightChanged: keepEnd()
                     onMovementEnded: stickToEnd = atYEnd
                     onContentYChanged: if (moving && !positioning && !atYEnd) stickToEnd = false
