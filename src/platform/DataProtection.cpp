@@ -10,5 +10,6 @@ QString DataProtection::readText(const QString& stored) {
 }
 
 std::unique_ptr<DataProtection> DataProtection::createDefault() {
-    return std::make_unique<SecretBoxDataProtection>(AppPaths::appSupportDir() + QStringLiteral("/data-protection.key"));
+    return std::make_unique<SecretBoxDataProtection>(AppPaths::appSupportDir() +
+                                                     QStringLiteral("/data-protection.key"));
 }

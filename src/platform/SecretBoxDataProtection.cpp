@@ -1,9 +1,8 @@
 #include "platform/SecretBoxDataProtection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
-
 #include <sodium.h>
 #include <stdexcept>
 
@@ -33,7 +32,8 @@ const QByteArray& SecretBoxDataProtection::key() {
     QFile out(_keyFile);
     // Restrict the file before the key goes in, so it is never readable by others.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(fresh) != fresh.size())
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        out.write(fresh) != fresh.size())
         throw std::runtime_error("cannot write the data protection key file");
     out.close();
     _key = fresh;
@@ -42,10 +42,12 @@ const QByteArray& SecretBoxDataProtection::key() {
 
 QString SecretBoxDataProtection::protect(const QByteArray& secret) {
     const QByteArray& k = key();
-    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size(), Qt::Uninitialized);
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + secret.size(),
+                   Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(secret.constData()),
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(secret.constData()),
                           static_cast<unsigned long long>(secret.size()), nonce,
                           reinterpret_cast<const unsigned char*>(k.constData()));
     return kPrefix + QString::fromLatin1(box.toBase64());
@@ -60,9 +62,10 @@ std::optional<QByteArray> SecretBoxDataProtection::unprotect(const QString& stor
     const QByteArray& k = key();
     QByteArray plain(box.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   reinterpret_cast<const unsigned char*>(k.constData())) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES),
+                                   nonce, reinterpret_cast<const unsigned char*>(k.constData())) != 0)
         return std::nullopt;
     return plain;
 }

@@ -5,8 +5,9 @@
 
 Box::Box(QSqlDatabase db, QString name)
     : _db(std::move(db)), _name(std::move(name)), _table(QStringLiteral("box_") + _name) {
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (key TEXT PRIMARY KEY NOT NULL, type_id INTEGER NOT NULL, "
-                        "value TEXT NOT NULL)")
+    exec(QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS \"%1\" (key TEXT PRIMARY KEY NOT NULL, type_id INTEGER NOT NULL, "
+             "value TEXT NOT NULL)")
              .arg(_table));
     _open = true;
 }

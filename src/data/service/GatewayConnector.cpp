@@ -6,7 +6,8 @@
 
 Q_LOGGING_CATEGORY(lcConnector, "GatewayConnector")
 
-QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config, GatewayTimings timings) {
+QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config,
+                                                          GatewayTimings timings) {
     std::optional<HelloOk> hello;
     auto session = defaultGatewaySessionFactory(
         config,

@@ -1,12 +1,10 @@
 #include "data/service/IOWebSocketGatewaySocket.h"
 
+#include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTimer>
-
-#include <QCoroSignal>
-
 #include <stdexcept>
 
 IOWebSocketGatewaySocket::IOWebSocketGatewaySocket(const QUrl& url, const QString& tlsFingerprint)
@@ -16,23 +14,26 @@ IOWebSocketGatewaySocket::IOWebSocketGatewaySocket(const QUrl& url, const QStrin
     if (!pin.isEmpty() && url.scheme() == QLatin1String("wss")) {
         connect(&_socket, &QWebSocket::sslErrors, this, [this, pin](const QList<QSslError>&) {
             const QSslCertificate cert = _socket.sslConfiguration().peerCertificate();
-            const QString digest =
-                QString::fromLatin1(QCryptographicHash::hash(cert.toDer(), QCryptographicHash::Sha256).toHex());
+            const QString digest = QString::fromLatin1(
+                QCryptographicHash::hash(cert.toDer(), QCryptographicHash::Sha256).toHex());
             if (!cert.isNull() && digest == pin)
                 _socket.ignoreSslErrors();
         });
     }
     connect(&_socket, &QWebSocket::connected, this, [this] { _ready.complete(); });
-    connect(&_socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) { emit message(text.toUtf8()); });
-    connect(&_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) { emit message(data); });
-    connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        const QString text = _socket.errorString();
-        _ready.fail(std::runtime_error(text.toStdString()));
-        if (!_ended) {
-            _ended = true;
-            emit ended(text);
-        }
-    });
+    connect(&_socket, &QWebSocket::textMessageReceived, this,
+            [this](const QString& text) { emit message(text.toUtf8()); });
+    connect(&_socket, &QWebSocket::binaryMessageReceived, this,
+            [this](const QByteArray& data) { emit message(data); });
+    connect(&_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) {
+                const QString text = _socket.errorString();
+                _ready.fail(std::runtime_error(text.toStdString()));
+                if (!_ended) {
+                    _ended = true;
+                    emit ended(text);
+                }
+            });
     connect(&_socket, &QWebSocket::disconnected, this, [this] {
         _ready.fail(std::runtime_error("closed"));
         if (!_ended) {

@@ -7,9 +7,12 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-QString text(const Json& v) { return QString::fromStdString(v.get<std::string>()); }
+QString text(const Json& v) {
+    return QString::fromStdString(v.get<std::string>());
+}
 
-const Json& required(const Json& values, size_t index, bool (Json::*isType)() const noexcept, const char* type) {
+const Json& required(const Json& values, size_t index, bool (Json::*isType)() const noexcept,
+                     const char* type) {
     if (index >= values.size())
         throw std::runtime_error("missing value " + std::to_string(index + 1));
     const Json& v = values[index];
@@ -18,7 +21,9 @@ const Json& required(const Json& values, size_t index, bool (Json::*isType)() co
     return v;
 }
 
-const Json* optionalAt(const Json& values, size_t index) { return index < values.size() ? &values[index] : nullptr; }
+const Json* optionalAt(const Json& values, size_t index) {
+    return index < values.size() ? &values[index] : nullptr;
+}
 } // namespace
 
 Json ServerConfigAdapter::write(const ServerConfig& c) const {

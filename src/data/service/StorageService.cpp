@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QtSql/QSqlError>
-
 #include <cstdio>
 
 StorageService::StorageService(QString databaseFile, DataProtection& protection)
@@ -56,7 +55,9 @@ void StorageService::saveServer(const ServerConfig& config) {
     _servers.put(config.id, ServerConfigAdapter::typeId, ServerConfigAdapter(_protection).write(config));
 }
 
-void StorageService::deleteServer(const QString& id) { _servers.remove(id); }
+void StorageService::deleteServer(const QString& id) {
+    _servers.remove(id);
+}
 
 void StorageService::setDefaultServer(const QString& id) {
     if (!_servers.isOpen())
