@@ -4,7 +4,9 @@
 #include <QStandardPaths>
 
 namespace {
-QString overrideDir() { return qEnvironmentVariable("KELVARDESK_DATA_DIR"); }
+QString overrideDir() {
+    return qEnvironmentVariable("KELVARDESK_DATA_DIR");
+}
 
 QString ensured(const QString& path) {
     QDir().mkpath(path);
@@ -14,7 +16,8 @@ QString ensured(const QString& path) {
 
 QString AppPaths::documentsDir() {
     const QString base = overrideDir();
-    return ensured(base.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : base);
+    return ensured(base.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                  : base);
 }
 
 QString AppPaths::appSupportDir() {
@@ -23,4 +26,6 @@ QString AppPaths::appSupportDir() {
                                   : base + QStringLiteral("/app-support"));
 }
 
-QString AppPaths::databaseFile() { return documentsDir() + QStringLiteral("/kelvardesk.sqlite"); }
+QString AppPaths::databaseFile() {
+    return documentsDir() + QStringLiteral("/kelvardesk.sqlite");
+}

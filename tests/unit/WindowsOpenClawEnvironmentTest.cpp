@@ -156,8 +156,9 @@ TEST_F(GatewayTokenTest, AnInvalidOrUnreadableFileFailsAndIsLeftAsItWas) {
         EXPECT_EQ(files.files.value(path), QByteArray(c.content));
     }
     files.unreadable.insert(path);
-    EXPECT_EQ(failureOf(environment.ensureGatewayTokenForLan()).value_or("").left(34),
-              QStringLiteral("Exception: 无法读取 OpenClaw 配置文件："));
+    EXPECT_TRUE(failureOf(environment.ensureGatewayTokenForLan())
+                    .value_or("")
+                    .startsWith(QStringLiteral("Exception: 无法读取 OpenClaw 配置文件：")));
     EXPECT_EQ(files.writes, 0);
 }
 

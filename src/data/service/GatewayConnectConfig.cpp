@@ -12,7 +12,7 @@ std::optional<QString> trimmedOrNone(const std::optional<QString>& value) {
 } // namespace
 
 const QStringList& GatewayConnectConfig::operatorScopes() {
-    static const QStringList scopes{"operator.admin", "operator.approvals", "operator.questions",
+    static const QStringList scopes{"operator.admin", "operator.approvals",    "operator.questions",
                                     "operator.read",  "operator.talk.secrets", "operator.write"};
     return scopes;
 }
@@ -46,7 +46,9 @@ GatewayConnectOptions GatewayConnectConfig::toGatewayOptions() const {
 
 size_t qHash(const GatewayConnectConfig& c, size_t seed) noexcept {
     QtPrivate::QHashCombine combine;
-    const auto opt = [](const std::optional<QString>& v) { return v ? QStringLiteral("1") + *v : QStringLiteral("0"); };
+    const auto opt = [](const std::optional<QString>& v) {
+        return v ? QStringLiteral("1") + *v : QStringLiteral("0");
+    };
     seed = combine(seed, c.url);
     seed = combine(seed, opt(c.token));
     seed = combine(seed, opt(c.password));
@@ -71,10 +73,10 @@ std::unique_ptr<GatewaySession> defaultGatewaySessionFactory(const GatewayConnec
                                                              GatewayPushHandler onPush,
                                                              GatewayDisconnectHandler onDisconnect,
                                                              const GatewayTimings& timings) {
-    return std::make_unique<GatewaySession>(
-        config.url,
-        GatewaySession::Credentials{trimmedOrNone(config.token), trimmedOrNone(config.password),
-                                    trimmedOrNone(config.bootstrapToken)},
-        config.toGatewayOptions(), trimmedOrNone(config.tlsFingerprint), std::move(onPush), std::move(onDisconnect),
-        timings);
+    return std::make_unique<GatewaySession>(config.url,
+                                            GatewaySession::Credentials{trimmedOrNone(config.token),
+                                                                        trimmedOrNone(config.password),
+                                                                        trimmedOrNone(config.bootstrapToken)},
+                                            config.toGatewayOptions(), trimmedOrNone(config.tlsFingerprint),
+                                            std::move(onPush), std::move(onDisconnect), timings);
 }

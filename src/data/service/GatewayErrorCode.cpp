@@ -1,7 +1,6 @@
 #include "data/service/GatewayErrorCode.h"
 
 #include <QLatin1String>
-
 #include <array>
 #include <utility>
 

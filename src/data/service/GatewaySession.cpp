@@ -12,7 +12,6 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
-
 #include <cmath>
 #include <limits>
 
@@ -55,9 +54,9 @@ std::exception_ptr responseError(const Json& response) {
         const auto message = error->find("message");
         if (code != error->end() && code->is_string() && message != error->end() && message->is_string()) {
             const auto details = error->find("details");
-            return std::make_exception_ptr(GatewayResponseError(toQString(code->get<std::string>()),
-                                                                toQString(message->get<std::string>()),
-                                                                details != error->end() ? *details : Json::object()));
+            return std::make_exception_ptr(GatewayResponseError(
+                toQString(code->get<std::string>()), toQString(message->get<std::string>()),
+                details != error->end() ? *details : Json::object()));
         }
     }
     return std::make_exception_ptr(std::runtime_error("gateway request failed: malformed error response"));
@@ -89,10 +88,12 @@ DeviceIdentity sharedIdentity() {
 
 GatewaySession::GatewaySession(QString url, Credentials credentials, GatewayConnectOptions options,
                                std::optional<QString> tlsFingerprint, GatewayPushHandler onPush,
-                               GatewayDisconnectHandler onDisconnect, GatewayTimings timings, IdentityProvider identity)
+                               GatewayDisconnectHandler onDisconnect, GatewayTimings timings,
+                               IdentityProvider identity)
     : _url(std::move(url)), _credentials(std::move(credentials)), _options(std::move(options)),
-      _tlsFingerprint(std::move(tlsFingerprint)), _onPush(std::move(onPush)), _onDisconnect(std::move(onDisconnect)),
-      _timings(timings), _identity(identity ? std::move(identity) : IdentityProvider(sharedIdentity)),
+      _tlsFingerprint(std::move(tlsFingerprint)), _onPush(std::move(onPush)),
+      _onDisconnect(std::move(onDisconnect)), _timings(timings),
+      _identity(identity ? std::move(identity) : IdentityProvider(sharedIdentity)),
       _reconnectDelay(timings.backoffInitial), _tickIntervalMs(timings.tickIntervalMs) {}
 
 GatewaySession::~GatewaySession() {
@@ -195,7 +196,8 @@ QCoro::Task<HelloOk> GatewaySession::_sendConnect(qint64 generation) {
     const DeviceIdentity identity = _identity();
     const qint64 signedAt = QDateTime::currentMSecsSinceEpoch();
     const Json params = _connectParams(identity, nonce, signedAt);
-    const Json response = co_await _sendFrame(QStringLiteral("connect"), params, _timings.connectRequest, generation);
+    const Json response =
+        co_await _sendFrame(QStringLiteral("connect"), params, _timings.connectRequest, generation);
     if (!self)
         throw GatewayStateError(QStringLiteral("gateway session shutdown"));
     if (isFailure(response))
@@ -214,16 +216,17 @@ QCoro::Task<HelloOk> GatewaySession::_sendConnect(qint64 generation) {
     co_return hello;
 }
 
-Json GatewaySession::_connectParams(const DeviceIdentity& identity, const QString& nonce, qint64 signedAt) const {
+Json GatewaySession::_connectParams(const DeviceIdentity& identity, const QString& nonce,
+                                    qint64 signedAt) const {
     const QString signedToken = _credentials.token.value_or(_credentials.bootstrapToken.value_or(QString()));
-    const QString text = identity.buildAuthPayload(_options.clientId, _options.clientMode, nonce, _options.role,
-                                                   _options.scopes, signedAt, signedToken);
+    const QString text = identity.buildAuthPayload(_options.clientId, _options.clientMode, nonce,
+                                                   _options.role, _options.scopes, signedAt, signedToken);
     Json params = Json::object();
     params["minProtocol"] = kProtocolVersion;
     params["maxProtocol"] = kProtocolVersion;
-    params["client"] = Json{{"id", toStd(_options.clientId)},       {"displayName", toStd(kDisplayName)},
-                            {"version", toStd(kClientVersion)},     {"platform", toStd(kPlatform)},
-                            {"mode", toStd(_options.clientMode)},   {"deviceFamily", toStd(kDeviceFamily)}};
+    params["client"] = Json{{"id", toStd(_options.clientId)},     {"displayName", toStd(kDisplayName)},
+                            {"version", toStd(kClientVersion)},   {"platform", toStd(kPlatform)},
+                            {"mode", toStd(_options.clientMode)}, {"deviceFamily", toStd(kDeviceFamily)}};
     params["caps"] = toJsonArray(_options.caps);
     params["locale"] = toStd(QLocale::system().name());
     params["userAgent"] = toStd(QSysInfo::prettyProductName());
@@ -374,8 +377,9 @@ void GatewaySession::_scheduleReconnect() {
     if (!_autoReconnect || _reconnectTimer)
         return;
     const auto delay = _reconnectDelay;
-    _reconnectDelay = std::min(std::chrono::milliseconds(std::llround(double(delay.count()) * _timings.backoffFactor)),
-                               _timings.backoffMax);
+    _reconnectDelay =
+        std::min(std::chrono::milliseconds(std::llround(double(delay.count()) * _timings.backoffFactor)),
+                 _timings.backoffMax);
     _state = GatewaySessionState::reconnecting;
     _reconnectTimer = std::make_unique<QTimer>();
     _reconnectTimer->setSingleShot(true);
@@ -399,7 +403,8 @@ QCoro::Task<void> GatewaySession::_disposeSocket(bool shutdown) {
     std::unique_ptr<IOWebSocketGatewaySocket> socket = std::move(_socket);
     if (socket)
         socket->disconnect(this);
-    _failPending(shutdown ? QStringLiteral("gateway session shutdown") : QStringLiteral("gateway socket replaced"));
+    _failPending(shutdown ? QStringLiteral("gateway session shutdown")
+                          : QStringLiteral("gateway socket replaced"));
     if (!socket)
         co_return;
     // The socket outlives the session if need be: it is deleted once closed (or abandoned after the limit).

@@ -78,10 +78,12 @@ QCoro::Task<QString> OpenClawEnvironment::ensureGatewayTokenForLan() {
     const bool inWantedState = stringAt(gateway, "mode") == QLatin1String("local") &&
                                stringAt(gateway, "bind") == QLatin1String("lan") &&
                                stringAt(auth, "mode") == QLatin1String("token") && existing.has_value();
-    gateway["mode"] = "local";
-    gateway["bind"] = "lan";
+    // Members of an ordered object live in a vector: a new member of gateway would move auth, so auth goes
+    // first.
     auth["mode"] = "token";
     auth["token"] = token.toStdString();
+    gateway["mode"] = "local";
+    gateway["bind"] = "lan";
     if (!inWantedState)
         config.write(document);
     co_return token;

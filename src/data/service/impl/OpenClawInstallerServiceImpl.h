@@ -31,7 +31,7 @@ public:
 
     bool installing() const { return _installing; }
     // The pinned release's archive for this machine and where the mirror keeps it.
-    QString archiveName() const { return archiveName(_hostArch()); }
+    QString archiveName() const { return archiveNameFor(_hostArch()); }
     QString downloadAddress() const;
 
     // A system Node.js of a supported release: 22 from 22.22.3, 24 from 24.15.0, 25 from 25.9.0.
@@ -46,7 +46,7 @@ public:
 protected:
     // "x64" or "arm64".
     virtual QString _hostArch() const = 0;
-    virtual QString archiveName(const QString& arch) const = 0;
+    virtual QString archiveNameFor(const QString& arch) const = 0;
     // The downloader run with "-fL", "--retry", "3", address, "-o", target.
     virtual QString downloaderProgram() const = 0;
     virtual ProcessCommand extractCommand(const QString& archive, const QString& folder) const = 0;

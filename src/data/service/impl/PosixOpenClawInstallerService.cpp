@@ -17,7 +17,7 @@ QString PosixOpenClawInstallerService::_hostArch() const {
     return nodeArchitecture(QSysInfo::currentCpuArchitecture());
 }
 
-QString PosixOpenClawInstallerService::archiveName(const QString& arch) const {
+QString PosixOpenClawInstallerService::archiveNameFor(const QString& arch) const {
     const QString system = QSysInfo::kernelType() == QLatin1String("darwin") ? QStringLiteral("darwin")
                                                                              : QStringLiteral("linux");
     return QStringLiteral("node-%1-%2-%3.tar.gz").arg(QLatin1String(kNodeRelease), system, arch);

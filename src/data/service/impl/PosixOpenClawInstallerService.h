@@ -12,7 +12,7 @@ public:
     QString _hostArch() const override;
 
 protected:
-    QString archiveName(const QString& arch) const override;
+    QString archiveNameFor(const QString& arch) const override;
     QString downloaderProgram() const override { return QStringLiteral("curl"); }
     ProcessCommand extractCommand(const QString& archive, const QString& folder) const override;
     QString nodeExecutableIn(const QString& folder) const override;

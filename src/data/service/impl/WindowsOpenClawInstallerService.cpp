@@ -18,7 +18,7 @@ QString WindowsOpenClawInstallerService::_hostArch() const {
     return nodeArchitecture(name);
 }
 
-QString WindowsOpenClawInstallerService::archiveName(const QString& arch) const {
+QString WindowsOpenClawInstallerService::archiveNameFor(const QString& arch) const {
     return QStringLiteral("node-%1-win-%2.zip").arg(QLatin1String(kNodeRelease), arch);
 }
 

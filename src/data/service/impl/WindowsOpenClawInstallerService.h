@@ -14,7 +14,7 @@ public:
     QString _hostArch() const override;
 
 protected:
-    QString archiveName(const QString& arch) const override;
+    QString archiveNameFor(const QString& arch) const override;
     QString downloaderProgram() const override { return QStringLiteral("curl.exe"); }
     // The paths travel in KELVAR_NODE_ZIP and KELVAR_NODE_EXTRACT, never inside the command text, so nothing
     // needs quoting.
