@@ -142,7 +142,7 @@ Page {
                         font.pixelSize: Theme.fontSmall
                     }
                 }
-                Switch {
+                ToggleSwitch {
                     objectName: "tlsSwitch"
                     checked: form.useTLS
                     enabled: !page.busy
