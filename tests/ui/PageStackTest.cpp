@@ -19,6 +19,11 @@ struct StackChange {
     bool shellStays = false; // the shell at the bottom is the very one that stood before
 };
 
+// Names the case in test listings, instead of gtest's dump of the struct's bytes (which would change every build).
+void PrintTo(const StackChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
 void pushAll(Router& router, const QStringList& paths) {
     for (const QString& path : paths)
         router.push(path);
