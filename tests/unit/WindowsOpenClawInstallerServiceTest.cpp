@@ -44,6 +44,15 @@ TEST(OpenClawInstallerRules, VersionIsTakenFromAnywhereInTheOutput) {
         EXPECT_EQ(Impl::_extractVersion(QString::fromLatin1(output)), QString::fromLatin1(version)) << output;
 }
 
+// PowerShell's arguments for unpacking the Node archive; the paths travel in the environment, never in the command.
+const QStringList expand{
+    "-NoProfile",
+    "-NonInteractive",
+    "-ExecutionPolicy",
+    "Bypass",
+    "-Command",
+    "Expand-Archive -LiteralPath $env:KELVAR_NODE_ZIP -DestinationPath $env:KELVAR_NODE_EXTRACT -Force"};
+
 class WindowsInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,13 +133,6 @@ TEST_F(WindowsInstallerTest, DownloadsCheckedUnpacksAndCopiesTheReleaseIntoTheNo
     processes.on("where.exe", {"node.exe"}, {.standardOutput = "C:\\old\\node.exe"});
     processes.on("C:\\old\\node.exe", {"--version"}, {.standardOutput = "v20.1.0"});
     serveRelease(true);
-    const QStringList expand{
-        "-NoProfile",
-        "-NonInteractive",
-        "-ExecutionPolicy",
-        "Bypass",
-        "-Command",
-        "Expand-Archive -LiteralPath $env:KELVAR_NODE_ZIP -DestinationPath $env:KELVAR_NODE_EXTRACT -Force"};
     processes.on("powershell.exe", expand, {.effect = [this] {
                      files.addFile(tempDir + "\\extracted\\node-v24.18.1-win-x64\\node.exe", "node");
                      files.addFile(tempDir + "\\extracted\\node-v24.18.1-win-x64\\npm.cmd", "npm");
@@ -176,13 +178,6 @@ TEST_F(WindowsInstallerTest, DownloadAndUnpackFailuresCarryTheirMessages) {
                  {.exitCode = 22, .standardError = "curl: (22) 404"});
     EXPECT_EQ(failureOf(installer.ensureNode(log())), "Exception: Node.js 下载失败，请检查网络");
 
-    const QStringList expand{
-        "-NoProfile",
-        "-NonInteractive",
-        "-ExecutionPolicy",
-        "Bypass",
-        "-Command",
-        "Expand-Archive -LiteralPath $env:KELVAR_NODE_ZIP -DestinationPath $env:KELVAR_NODE_EXTRACT -Force"};
     const std::pair<int, const char*> unpackCases[] = {
         {1, "Exception: Node.js 解压失败"}, {0, "Exception: Node.js 安装失败：ZIP 中未找到 node.exe"}};
     for (const auto& [exitCode, failure] : unpackCases) {
