@@ -7,11 +7,20 @@
 
 #include <gtest/gtest.h>
 
+// Readable failures.
+void PrintTo(const OpenClawModel& m, std::ostream* out) {
+    *out << m.provider.toStdString() << "/" << m.id.toStdString() << " \"" << m.name.toStdString() << "\" "
+         << m.reasoning << " [" << m.input.join(',').toStdString() << "]";
+}
+void PrintTo(const OpenClawProvider& p, std::ostream* out) {
+    *out << p.id.toStdString() << " [" << p.baseUrls.join(',').toStdString() << "]";
+}
+
 namespace {
 
 // The document as the service writes it: two-space indent, one final line feed.
-QByteArray written(const char* json) {
-    return QByteArray::fromStdString(Json::parse(json).dump(2) + "\n");
+std::string written(const char* json) {
+    return Json::parse(json).dump(2) + "\n";
 }
 
 class OpenClawModelServiceTest : public ::testing::Test {
@@ -22,7 +31,7 @@ protected:
         system.set("PATH", "C:\\Windows");
     }
     void writeConfig(const char* json) { files.addFile(configPath, QByteArray(json)); }
-    QByteArray config() const { return files.files.value(configPath); }
+    std::string config() const { return files.files.value(configPath).toStdString(); }
     void addPlugin(const QString& folder, const char* manifest) {
         files.addFile(folder + "\\openclaw.plugin.json", QByteArray(manifest));
     }
@@ -35,7 +44,7 @@ protected:
     FakeFileSystem files;
     FakeProcessRunner processes;
     WindowsOpenClawEnvironment environment{system, files, processes};
-    WindowsOpenClawModelService service{environment.configFilePath(), environment, files, processes};
+    WindowsOpenClawModelService service{configPath, environment, files, processes};
 };
 
 TEST_F(OpenClawModelServiceTest, ModelsAreReadFromTheListAndTheKeyedForm) {
@@ -103,6 +112,11 @@ TEST_F(OpenClawModelServiceTest, AddingWritesTheListFormAndKeepsEverythingElse) 
          {"deepseek", "r1", "R1", "https://api.deepseek.com", ""},
          R"({"models":{"providers":{"deepseek":{"models":[{"name":"Chat","id":"chat"},
              {"id":"r1","name":"R1","input":["text"]}],"baseUrl":"https://api.deepseek.com"}}}})"},
+        {"an id with stray spaces is the same model",
+         R"({"models":{"providers":{"openai":{"models":[{"id":" b ","reasoning":true},{"id":"c"}]}}}})",
+         {"openai", "b", "B", "", ""},
+         R"({"models":{"providers":{"openai":{"models":[{"id":"b","reasoning":true,"name":"B","input":["text"]},
+             {"id":"c"}]}}}})"},
         {"a new model goes last; other providers untouched",
          R"({"models":{"providers":{"moonshot":"junk","openai":{"models":[{"id":"a"}]}}}})",
          {"openai", "z", "Z", "", ""},
@@ -151,7 +165,7 @@ TEST_F(OpenClawModelServiceTest, DeletingRemovesTheModelFromEitherForm) {
         writeConfig(c.before);
         files.writes = 0;
         runTask(service.deleteModel(c.model));
-        EXPECT_EQ(config(), c.after ? written(c.after) : QByteArray(c.before)) << c.name;
+        EXPECT_EQ(config(), c.after ? written(c.after) : std::string(c.before)) << c.name;
         EXPECT_EQ(files.writes, c.after ? 1 : 0) << c.name;
     }
 }
