@@ -11,6 +11,11 @@ QString idOf(const Json& object) {
     return it == object.end() ? QString() : LenientJson::textForm(*it).trimmed();
 }
 
+// The id under which a model of the keyed form is listed: its own "id", else its key.
+QString keyedModelId(const std::string& key, const Json& value) {
+    return value.is_object() && value.contains("id") ? idOf(value) : toQString(key).trimmed();
+}
+
 void addUnique(QStringList& list, const QString& value) {
     if (!value.isEmpty() && !list.contains(value))
         list << value;
@@ -125,7 +130,7 @@ QCoro::Task<void> OpenClawModelServiceImpl::addModel(QString provider, QString m
     entry["name"] = (name.isEmpty() ? modelId : name).toStdString();
     entry["input"] = Json::array({"text"});
     const auto existing = std::find_if(models.begin(), models.end(), [&](const Json& model) {
-        return model.is_object() && model.contains("id") && LenientJson::textForm(model["id"]) == modelId;
+        return model.is_object() && model.contains("id") && idOf(model) == modelId.trimmed();
     });
     if (existing != models.end())
         for (const auto& [key, value] : entry.items())
@@ -158,12 +163,12 @@ QCoro::Task<void> OpenClawModelServiceImpl::deleteModel(OpenClawModel model) {
         if (models->is_array()) {
             Json kept = Json::array();
             for (const Json& entry : *models)
-                if (!(entry.is_object() && entry.contains("id") &&
-                      LenientJson::textForm(entry["id"]) == model.id))
+                if (!(entry.is_object() && idOf(entry) == model.id))
                     kept.push_back(entry);
             *models = std::move(kept);
         } else if (models->is_object()) {
-            models->erase(model.id.toStdString());
+            for (auto it = models->begin(); it != models->end();)
+                it = keyedModelId(it.key(), it.value()) == model.id ? models->erase(it) : std::next(it);
         }
     }
     _config.write(document);
