@@ -10,14 +10,12 @@
 #include "util/Json.h"
 #include "util/StreamedReplyText.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
-
-#include <QCoroTask>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -29,7 +27,8 @@ class GatewaySession;
 // A caller passed a value the operation refuses; the text is the message alone.
 class ArgumentError : public std::invalid_argument {
 public:
-    ArgumentError(QString name, const QString& message) : std::invalid_argument(message.toStdString()), name(std::move(name)) {}
+    ArgumentError(QString name, const QString& message)
+        : std::invalid_argument(message.toStdString()), name(std::move(name)) {}
     QString name;
 };
 
@@ -140,6 +139,8 @@ private:
     void _emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
                                StreamedReplyText text, const std::optional<QString>& runId);
     std::optional<QString> _visibleTextFromGatewayMessage(const Json& message) const;
+    // Adds the running run's own messages to a history of its session that does not hold them yet.
+    void _keepRunEchoes(QList<ChatMessage>& history, const QString& session) const;
     QCoro::Task<QString> _sessionKeyOrMain();
 
     // sessions
@@ -160,6 +161,10 @@ private:
     std::optional<QString> _sessionKey;
     QList<GatewaySessionEntry> _sessions;
     QString _runId;
+    // What the running run echoed into the chat, and the session it was sent in: a history answer the gateway
+    // wrote before it stored that message must not take it off the screen.
+    QList<ChatMessage> _runEchoes;
+    QString _runEchoSession;
     bool _historyLoading = false;
     QStringList _thinkingOptions;
     QString _thinkingLevel = QStringLiteral("off");

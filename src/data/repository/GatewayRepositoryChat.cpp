@@ -1,7 +1,6 @@
 // The chat exchange of GatewayRepository: sending, aborting, history, and the streamed reply built from
 // "chat" and "agent" events.
 #include "data/repository/GatewayRepository.h"
-
 #include "data/service/GatewayErrors.h"
 #include "util/SplitMediaFromOutput.h"
 #include "util/StringUtil.h"
@@ -16,8 +15,12 @@ namespace {
 
 const QString kUnkeyedRun = QStringLiteral("streaming_assistant");
 
-QString freshId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+QString freshId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 QString newRunId() {
     return QStringLiteral("chat_%1_%2").arg(nowMs()).arg(freshId().left(8));
@@ -45,13 +48,15 @@ std::optional<ChatMessageContent> parseContentItem(const Json& item) {
     if (!item.is_object())
         return std::nullopt;
     const QString type = textAt(item, "type").value_or(QStringLiteral("text"));
-    if (type == QLatin1String("text") || type == QLatin1String("input_text") || type == QLatin1String("output_text")) {
+    if (type == QLatin1String("text") || type == QLatin1String("input_text") ||
+        type == QLatin1String("output_text")) {
         ChatMessageContent c;
         c.text = item.contains("text") ? textAt(item, "text") : textAt(item, "content");
         return c;
     }
     if (type == QLatin1String("image")) {
-        const std::optional<QString> data = item.contains("content") ? textAt(item, "content") : textAt(item, "base64");
+        const std::optional<QString> data =
+            item.contains("content") ? textAt(item, "content") : textAt(item, "base64");
         if (!data) {
             ChatMessageContent c;
             c.text = textAt(item, "url");
@@ -174,7 +179,9 @@ QString mediaKindOf(const QString& reference) {
     return QStringLiteral("file");
 }
 
-QString mediaFileNameOf(const QString& reference) { return reference.section(QLatin1Char('/'), -1); }
+QString mediaFileNameOf(const QString& reference) {
+    return reference.section(QLatin1Char('/'), -1);
+}
 
 QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
     QPointer<GatewayRepository> self(this);
@@ -186,8 +193,11 @@ QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<Outgoin
     _runId = runId;
     emit changed();
 
+    _runEchoes.clear();
+    _runEchoSession = _sessionKey.value_or(QString());
     const auto echo = [&](ChatMessageContent content) {
-        emit messageEvent(ChatMessage{freshId(), QStringLiteral("user"), {content}, nowMs(), runId});
+        _runEchoes << ChatMessage{freshId(), QStringLiteral("user"), {content}, nowMs(), runId};
+        emit messageEvent(_runEchoes.last());
     };
     if (attachments.isEmpty()) {
         ChatMessageContent c;
@@ -202,7 +212,8 @@ QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<Outgoin
         const QString key = co_await _sessionKeyOrMain();
         if (!self)
             co_return;
-        Json params{{"sessionKey", toStd(key)}, {"message", toStd(message)}, {"idempotencyKey", toStd(runId)}};
+        Json params{
+            {"sessionKey", toStd(key)}, {"message", toStd(message)}, {"idempotencyKey", toStd(runId)}};
         if (!attachments.isEmpty()) {
             Json list = Json::array();
             for (const OutgoingAttachment& a : attachments)
@@ -266,7 +277,8 @@ QCoro::Task<QString> GatewayRepository::mainSessionKey() {
     const Json response = co_await requestKnown(QStringLiteral("config.get"));
     const Json& scope = memberOrNull(memberOrNull(memberOrNull(response, "config"), "session"), "scope");
     const QString scopeText = scope.is_string() ? toQString(scope.get<std::string>()) : QString();
-    co_return scopeText.trimmed() == QLatin1String("global") ? QStringLiteral("global") : QStringLiteral("main");
+    co_return scopeText.trimmed() == QLatin1String("global") ? QStringLiteral("global")
+                                                             : QStringLiteral("main");
 }
 
 QCoro::Task<void> GatewayRepository::sendTalkSpeak(QString text) {
@@ -319,16 +331,20 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
                     const Json& meta = memberOrNull(entry, "__openclaw");
                     const Json& metaId = memberOrNull(meta, "id");
                     if (!metaId.is_null())
-                        id = metaId.is_string() ? toQString(metaId.get<std::string>()) : toQString(metaId.dump());
+                        id = metaId.is_string() ? toQString(metaId.get<std::string>())
+                                                : toQString(metaId.dump());
                 }
                 if (id.isEmpty())
-                    id = QStringLiteral("msg_%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000 + messages.size());
+                    id = QStringLiteral("msg_%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000 +
+                                                      messages.size());
                 const Json& ts = memberOrNull(entry, "timestamp");
                 messages << ChatMessage{id, role, contents,
-                                        ts.is_number_integer() ? std::optional(ts.get<qint64>()) : std::nullopt,
+                                        ts.is_number_integer() ? std::optional(ts.get<qint64>())
+                                                               : std::nullopt,
                                         textAt(entry, "idempotencyKey")};
             }
         }
+        _keepRunEchoes(messages, toQString(params["sessionKey"].get<std::string>()));
         emit sessionUpdateEvent(messages);
         _historyLoading = false;
         emit changed();
@@ -339,6 +355,18 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         emit changed();
         qCCritical(lcRepository) << "chat.history failed:" << e.what();
     }
+}
+
+void GatewayRepository::_keepRunEchoes(QList<ChatMessage>& history, const QString& session) const {
+    if (_runId.isEmpty() || _runEchoes.isEmpty() || _runEchoSession.isEmpty() || _runEchoSession != session ||
+        _runEchoes.first().idempotencyKey != _runId)
+        return;
+    // The gateway keys the stored user message by the run's idempotency key (with a suffix of its own).
+    const bool stored = std::any_of(history.cbegin(), history.cend(), [this](const ChatMessage& m) {
+        return m.idempotencyKey && m.idempotencyKey->startsWith(_runId);
+    });
+    if (!stored)
+        history << _runEchoes;
 }
 
 std::optional<QString> GatewayRepository::_visibleTextFromGatewayMessage(const Json& message) const {
@@ -441,7 +469,10 @@ void GatewayRepository::_emitStreamingMessage(const QString& key,
         return;
     ChatMessageContent c;
     c.text = next.text.text();
-    emit messageEvent(ChatMessage{next.messageId, QStringLiteral("assistant"), {c}, nowMs(),
+    emit messageEvent(ChatMessage{next.messageId,
+                                  QStringLiteral("assistant"),
+                                  {c},
+                                  nowMs(),
                                   key == kUnkeyedRun ? std::nullopt : runId});
 }
 
@@ -455,8 +486,10 @@ void GatewayRepository::_handleAgentEvent(const Json& payload) {
             return;
         for (const Json& url : urls)
             if (url.is_string())
-                emit messageEvent(ChatMessage{freshId(), QStringLiteral("assistant"),
-                                              {mediaContent(toQString(url.get<std::string>()))}, nowMs(),
+                emit messageEvent(ChatMessage{freshId(),
+                                              QStringLiteral("assistant"),
+                                              {mediaContent(toQString(url.get<std::string>()))},
+                                              nowMs(),
                                               std::nullopt});
     } else if (stream == QLatin1String("tool")) {
         const auto phase = textAt(data, "phase");
