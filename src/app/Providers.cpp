@@ -22,7 +22,7 @@
 #include "ui/view_model/SessionViewModel.h"
 #include "ui/widget/CustomComposerState.h"
 #include "ui/widget/MarkdownBlockModel.h"
-#include "ui/widget/MarkdownTableModel.h"
+#include "ui/view_model/MarkdownTableModel.h"
 #include "ui/widget/Notices.h"
 #include "ui/widget/SidebarWidgetState.h"
 

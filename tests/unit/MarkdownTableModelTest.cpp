@@ -1,4 +1,4 @@
-#include "ui/widget/MarkdownTableModel.h"
+#include "ui/view_model/MarkdownTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
