@@ -13,8 +13,12 @@ QtObject {
     readonly property color tertiary: "#E0BBDE"
     readonly property color error: "#FFB4AB"
     readonly property color errorContainer: "#93000A"
-    // Something the user should set right: the notices' warning accent.
+    // Status accents: a check that passed, a failure or destructive action, something the user should set right,
+    // a link in running text.
+    readonly property color success: "#00B42A"
+    readonly property color danger: "#F54A45"
     readonly property color warning: "#FF7D00"
+    readonly property color link: primary
     readonly property color background: "#121318"
     readonly property color surface: "#121318"
     readonly property color surfaceContainer: "#1E1F25"
@@ -30,4 +34,16 @@ QtObject {
     readonly property int fontTitle: 18
     readonly property int fontHeadline: 24
     readonly property string fontFamily: "Noto Sans CJK SC"
+
+    // Spacing and corner radii in logical pixels: margins, paddings and gaps come from this scale.
+    readonly property int spacingXxs: 2
+    readonly property int spacingXs: 4
+    readonly property int spacingS: 8
+    readonly property int spacingM: 12
+    readonly property int spacingL: 16
+    readonly property int spacingXl: 24
+    readonly property int radiusS: 4
+    readonly property int radiusM: 8
+    readonly property int radiusL: 12
+    readonly property int radiusXl: 16
 }
