@@ -5,12 +5,12 @@
 // The renderer is chosen as the app chooses it; --renderer=software|gpu (or KELVARDESK_RENDERER) forces one.
 #include "app/Application.h"
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "platform/QuickRenderer.h"
 #include "platform/WebEngineStartup.h"
 #include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/Router.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,21 +1,15 @@
 #include "app/Application.h"
 
-#include "app/Logging.h"
 #include "app/Providers.h"
-#include "app/ScreenshotOption.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
-#include "platform/QuickRenderer.h"
-#include "platform/WebEngineStartup.h"
 #include "ui/view_model/DatabaseErrorViewModel.h"
-#include "ui/widget/Notices.h"
-#include "util/DeviceIdentityManager.h"
+#include "ui/view_model/Notices.h"
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
@@ -48,8 +42,6 @@ void Application::stop() {
     _engine.reset();
     _databaseError.reset();
     _providers.reset();
-    DeviceIdentityManager::setShared(nullptr);
-    _deviceIdentity.reset();
     _storage.reset();
     _protection.reset();
 }
@@ -82,9 +74,6 @@ bool Application::_showDatabaseError(const StorageError& error) {
 }
 
 bool Application::_startMain(const QString& movedDatabase) {
-    // The device key pair is read from the storage on the first handshake, not here.
-    _deviceIdentity = std::make_unique<DeviceIdentityManager>(*_storage);
-    DeviceIdentityManager::setShared(_deviceIdentity.get());
     // Preferences live in QSettings under the organisation and application names set by the entry.
     // Speech synthesis and recognition start initialising here, without being waited for, once they exist.
 
@@ -117,21 +106,4 @@ void Application::_announceWhenShown(const QString& notice) {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, notices, [notices, notice] { notices->showWarning(notice); },
         Qt::SingleShotConnection);
-}
-
-int kelvarDeskMain(int argc, char** argv) {
-    Logging::configure(qEnvironmentVariable("KELVARDESK_LOG"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Kelvar"));
-    QCoreApplication::setApplicationName(QStringLiteral("KelvarDesk"));
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    WebEngineStartup::initialize();
-    QGuiApplication gui(argc, argv);
-    QuickRenderer::apply(QCoreApplication::arguments());
-
-    Application app;
-    if (!app.start())
-        return 1;
-    ScreenshotOption::apply(QCoreApplication::arguments(), app.engine());
-    return QGuiApplication::exec();
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "app/Export.h"
-
 #include <QQmlApplicationEngine>
 #include <QStringList>
 #include <memory>
 
 class DataProtection;
 class DatabaseErrorViewModel;
-class DeviceIdentityManager;
 class Providers;
 class StorageError;
 class StorageService;
@@ -16,7 +13,7 @@ class StorageService;
 // The application module once the UI binding exists: storage opened, service graph built, root screen loaded.
 // When the database cannot be opened, a screen says why and offers to move the file aside; the app starts
 // once the database opens.
-class KELVARDESK_EXPORT Application {
+class Application {
 public:
     Application();
     ~Application();
@@ -40,11 +37,7 @@ private:
 
     std::unique_ptr<DataProtection> _protection;
     std::unique_ptr<StorageService> _storage;
-    std::unique_ptr<DeviceIdentityManager> _deviceIdentity;
     std::unique_ptr<Providers> _providers;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     std::unique_ptr<DatabaseErrorViewModel> _databaseError;
 };
-
-// The module's entry: the host hands over the command line and gets the exit code back.
-extern "C" KELVARDESK_EXPORT int kelvarDeskMain(int argc, char** argv);

@@ -1,10 +1,9 @@
 #include "app/Providers.h"
 
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/LocalGatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "data/service/DocsSite.h"
+#include "data/service/DeviceIdentityManager.h"
 #include "data/service/impl/OpenClawServiceFactory.h"
 #include "platform/AppPaths.h"
 #include "platform/SpeechRecognition.h"
@@ -14,24 +13,26 @@
 #include "ui/view_model/ChatScreenState.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/CustomComposerViewModel.h"
+#include "ui/view_model/DocsSite.h"
 #include "ui/view_model/IndexController.h"
+#include "ui/view_model/MarkdownBlockModel.h"
+#include "ui/view_model/MarkdownTableModel.h"
 #include "ui/view_model/MediaFetcher.h"
 #include "ui/view_model/MediaOpener.h"
-#include "ui/view_model/ServerEditController.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
+#include "ui/view_model/ServerEditViewModel.h"
 #include "ui/view_model/ServerViewModel.h"
 #include "ui/view_model/SessionViewModel.h"
-#include "ui/widget/CustomComposerState.h"
-#include "ui/widget/MarkdownBlockModel.h"
-#include "ui/view_model/MarkdownTableModel.h"
-#include "ui/widget/Notices.h"
-#include "ui/widget/SidebarWidgetState.h"
+#include "ui/view_model/SidebarViewModel.h"
 
 #include <QQmlEngine>
 #include <QStandardPaths>
 
 // The local OpenClaw services are made at once, as the setup screens may need them first.
 Providers::Providers(StorageService& storage, QObject* parent)
-    : QObject(parent), _storage(storage),
+    : QObject(parent), _storage(storage), _deviceIdentityManager(std::make_unique<DeviceIdentityManager>(storage)),
       _openClaw(std::make_unique<OpenClawServices>(
           OpenClawServiceFactory::create(OpenClawSettings::fromEnvironment(), AppPaths::appSupportDir()))) {}
 
@@ -62,7 +63,7 @@ ServerRepository& Providers::serverRepository() {
 
 GatewayRepository& Providers::gatewayRepository() {
     if (!_gatewayRepository)
-        _gatewayRepository = std::make_unique<GatewayRepository>();
+        _gatewayRepository = std::make_unique<GatewayRepository>(_deviceIdentityManager->provider());
     return *_gatewayRepository;
 }
 
@@ -174,14 +175,12 @@ template <typename T, auto Getter> void exposeSingleton(Providers& providers, co
 void Providers::exposeTo(QQmlEngine& engine) {
     engine.setNetworkAccessManagerFactory(&_engineNetwork);
     engine.addImageProvider(QLatin1String(ChatImageProvider::kName), new ChatImageProvider(mediaFetcher()));
-    exposeSingleton<ServerRepository, &Providers::serverRepository>(*this, "ServerRepository");
-    exposeSingleton<GatewayRepository, &Providers::gatewayRepository>(*this, "GatewayRepository");
     exposeSingleton<Router, &Providers::router>(*this, "Router");
     exposeSingleton<Notices, &Providers::notices>(*this, "Notices");
     exposeSingleton<DocsSite, &Providers::docsSite>(*this, "DocsSite");
     exposeSingleton<ConnViewModel, &Providers::connViewModel>(*this, "ConnViewModel");
     exposeSingleton<ServerViewModel, &Providers::serverViewModel>(*this, "ServerViewModel");
-    qmlRegisterType<ServerEditController>("KelvarDesk.Services", 1, 0, "ServerEditController");
+    qmlRegisterType<ServerEditViewModel>("KelvarDesk.Services", 1, 0, "ServerEditViewModel");
     exposeSingleton<ChatViewModel, &Providers::chatViewModel>(*this, "ChatViewModel");
     exposeSingleton<SessionViewModel, &Providers::sessionViewModel>(*this, "SessionViewModel");
     exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
@@ -190,8 +189,8 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<ChatScreenState>("KelvarDesk.Services", 1, 0, "ChatScreenState");
-    qmlRegisterType<SidebarWidgetState>("KelvarDesk.Services", 1, 0, "SidebarWidgetState");
-    qmlRegisterType<CustomComposerState>("KelvarDesk.Services", 1, 0, "CustomComposerState");
+    qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
+    qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
 }

@@ -7,6 +7,7 @@
 
 class ChatViewModel;
 class ConnViewModel;
+class DeviceIdentityManager;
 class DocsSite;
 class GatewayRepository;
 class IndexController;
@@ -37,6 +38,7 @@ public:
     ~Providers() override;
 
     StorageService& storageService() { return _storage; }
+    DeviceIdentityManager& deviceIdentityManager() { return *_deviceIdentityManager; }
     ServerRepository& serverRepository();
     GatewayRepository& gatewayRepository();
     LocalGatewayService& localGatewayService();
@@ -62,6 +64,8 @@ public:
 
 private:
     StorageService& _storage;
+    // The device key pair is read from the storage on the first handshake, not at start.
+    std::unique_ptr<DeviceIdentityManager> _deviceIdentityManager;
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<GatewayRepository> _gatewayRepository;
     std::unique_ptr<OpenClawServices> _openClaw;

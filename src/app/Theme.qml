@@ -19,6 +19,24 @@ QtObject {
     readonly property color danger: "#F54A45"
     readonly property color warning: "#FF7D00"
     readonly property color link: primary
+    // The attention mark beside a notice that needs the user (a star yellow, readable on every surface).
+    readonly property color attention: "#FFC53D"
+    readonly property color info: seed
+
+    // Layers over surfaces: hover and press tints, hairline borders, the scrim behind modal content, drop
+    // shadows, sunken blocks (code), floating snack and toast bodies and their text.
+    readonly property color hoverOverlay: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color pressedOverlay: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color hairline: Qt.rgba(1, 1, 1, 0.08)
+    readonly property color hairlineStrong: Qt.rgba(1, 1, 1, 0.14)
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.5)
+    readonly property color shadow: "black"
+    readonly property color sunken: Qt.rgba(0, 0, 0, 0.28)
+    readonly property color floating: Qt.rgba(0.18, 0.19, 0.22, 0.94)
+    readonly property color floatingNeutral: "#323232"
+    readonly property color iconBackdrop: "#2A2A2E"
+    readonly property color textOnAccent: "#D6DDE4"
+    readonly property color textOnAccentVariant: "#B8C5D6"
     readonly property color background: "#121318"
     readonly property color surface: "#121318"
     readonly property color surfaceContainer: "#1E1F25"

@@ -17,7 +17,7 @@ TEST(GatewayApprovalTest, NewDeviceIsHeldUntilApprovedThenConnects) {
     TempDeviceIdentity identity;
     const auto config = GatewayConnectConfig::fromServer(gateway.server());
 
-    const auto held = runTask(probeGateway(config));
+    const auto held = runTask(probeGateway(config, identity.provider()));
     ASSERT_FALSE(held.ok);
     const GatewayResponseError& error = *held.error;
     std::printf("[approval] code=%s message=%s details=%s\n", error.code.toUtf8().constData(),
@@ -28,7 +28,7 @@ TEST(GatewayApprovalTest, NewDeviceIsHeldUntilApprovedThenConnects) {
     ASSERT_TRUE(requestId) << error.details.dump();
 
     ASSERT_TRUE(gateway.approve(*requestId));
-    const auto approved = runTask(probeGateway(config));
+    const auto approved = runTask(probeGateway(config, identity.provider()));
     ASSERT_TRUE(approved.ok) << approved.error->code.toStdString() << ": "
                              << approved.error->message.toStdString();
     EXPECT_EQ(stringAt(approved.value->snapshot.sessionDefaults, "mainSessionKey").toStdString(),

@@ -57,11 +57,11 @@ protected:
     TempDeviceIdentity identity;
 };
 
-// The handshake as the program makes it (a saved server in token mode, the shared device identity, a signed
+// The handshake as the program makes it (a saved server in token mode, a device identity of its own, a signed
 // connect), and the hello read as the rest of the program reads it.
 TEST_F(GatewayHandshakeTest, ProbeWithTheTokenReadsTheHello) {
     const auto config = GatewayConnectConfig::fromServer(gateway.server());
-    const auto result = runTask(probeGateway(config));
+    const auto result = runTask(probeGateway(config, identity.provider()));
     ASSERT_TRUE(result.ok) << result.error->code.toStdString() << ": " << result.error->message.toStdString();
     const HelloOk& hello = *result.value;
     printSummary(hello);
@@ -81,7 +81,8 @@ TEST_F(GatewayHandshakeTest, ProbeWithTheTokenReadsTheHello) {
 TEST_F(GatewayHandshakeTest, WrongTokenIsRefusedWithADetailCodeTheScreensKnow) {
     const QString wrongToken = QStringLiteral("not-the-e2e-token");
     const auto result = runTask(
-        probeGateway(GatewayConnectConfig::fromServer(gateway.server().copyWith({.token = wrongToken}))));
+        probeGateway(GatewayConnectConfig::fromServer(gateway.server().copyWith({.token = wrongToken})),
+                     identity.provider()));
     ASSERT_FALSE(result.ok);
     const GatewayResponseError& error = *result.error;
     const std::string details = error.details.dump();

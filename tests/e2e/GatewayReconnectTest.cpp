@@ -26,7 +26,7 @@ TEST(GatewayReconnectTest, SessionReconnectsByItselfAfterTheGatewayRestarts) {
     QStringList happenings; // "snapshot" and "disconnect", in the order the owner was told
     QStringList reasons;
     const auto session = defaultGatewaySessionFactory(
-        GatewayConnectConfig::fromServer(gateway.server()),
+        GatewayConnectConfig::fromServer(gateway.server()), identity.provider(),
         [&](const GatewayPush& push) {
             if (std::holds_alternative<GatewayPushSnapshot>(push))
                 happenings << QStringLiteral("snapshot");

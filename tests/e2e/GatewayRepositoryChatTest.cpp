@@ -25,7 +25,7 @@ protected:
 };
 
 TEST_F(GatewayRepositoryChatTest, ChatStreamsIntoOneMessageAndSessionsCanBeManaged) {
-    GatewayRepository repo;
+    GatewayRepository repo{identity.provider()};
     QList<ChatMessage> messages;
     QStringList spoken;
     int histories = 0;
@@ -83,7 +83,7 @@ TEST_F(GatewayRepositoryChatTest, ChatStreamsIntoOneMessageAndSessionsCanBeManag
 // Two clients of one gateway: what one of them runs in another session stays out of the chat the other shows,
 // while a run it starts in the shown session streams in there as well.
 TEST_F(GatewayRepositoryChatTest, ARunInAnotherSessionStaysOutOfTheOpenChat) {
-    GatewayRepository shown;
+    GatewayRepository shown{identity.provider()};
     QList<ChatMessage> seen;
     int histories = 0;
     QObject::connect(&shown, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { seen << m; });
@@ -92,7 +92,7 @@ TEST_F(GatewayRepositoryChatTest, ARunInAnotherSessionStaysOutOfTheOpenChat) {
     runTask(shown.connect(config()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.sessionKey().has_value() && histories == 1; }, 15000));
 
-    GatewayRepository elsewhere; // another device, or a scheduled job
+    GatewayRepository elsewhere{identity.provider()}; // another device, or a scheduled job
     QStringList finished;
     QObject::connect(&elsewhere, &GatewayRepository::pendingRunEvent,
                      [&](const QString& t) { finished << t; });

@@ -1,10 +1,10 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "support/AppWindowTest.h"
 #include "support/E2eGateway.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QTest>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "support/GatewayShellTest.h"
 
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "ui/view_model/Router.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "ui/view_model/ChatScreenState.h"
 #include "ui/view_model/IndexController.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
 
 #include <QTest>
 

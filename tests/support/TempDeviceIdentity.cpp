@@ -1,9 +1,3 @@
 #include "support/TempDeviceIdentity.h"
 
-TempDeviceIdentity::TempDeviceIdentity() : _manager(*_storage) {
-    DeviceIdentityManager::setShared(&_manager);
-}
-
-TempDeviceIdentity::~TempDeviceIdentity() {
-    DeviceIdentityManager::setShared(nullptr);
-}
+TempDeviceIdentity::TempDeviceIdentity() : _manager(*_storage) {}

@@ -1,6 +1,5 @@
 #include "app/Application.h"
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/ServerConfigAdapter.h"
 #include "data/service/StorageService.h"
@@ -8,7 +7,8 @@
 #include "platform/DataProtection.h"
 #include "support/TempDataDir.h"
 #include "support/WindowDriver.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "support/MediaServer.h"
 #include "support/RunTask.h"
 #include "ui/view_model/ChatScreenState.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
 
 #include <QClipboard>
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "support/AppWindowTest.h"
 #include "support/RunTask.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "app/Providers.h"
-#include "app/Router.h"
-#include "data/service/DocsSite.h"
 #include "support/AppWindowTest.h"
+#include "ui/view_model/DocsSite.h"
+#include "ui/view_model/Router.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "support/AppWindowTest.h"
+#include "ui/view_model/Router.h"
 
 #include <QTest>
 

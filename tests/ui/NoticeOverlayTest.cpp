@@ -1,7 +1,7 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "support/AppWindowTest.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QColor>
 #include <QTest>

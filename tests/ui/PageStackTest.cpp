@@ -1,7 +1,7 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/ServerRepository.h"
 #include "support/AppWindowTest.h"
+#include "ui/view_model/Router.h"
 
 #include <QPointer>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "support/AppWindowTest.h"
 #include "support/FakeGateway.h"
 #include "support/ReadOnlyFolder.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QAccessible>
 #include <QQmlContext>

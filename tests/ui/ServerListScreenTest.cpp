@@ -1,5 +1,4 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/StorageService.h"
@@ -9,7 +8,8 @@
 #include "support/FakeGateway.h"
 #include "support/RunTask.h"
 #include "ui/view_model/ConnViewModel.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "support/GatewayShellTest.h"
 #include "support/RunTask.h"
 #include "ui/view_model/IndexController.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
 #include <QTest>
 #include <QUuid>

@@ -7,7 +7,7 @@
 #include "support/RunTask.h"
 #include "support/TempStorage.h"
 #include "ui/view_model/ChatViewModel.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
 #include "util/DeviceIdentity.h"
 
 #include <QSignalSpy>

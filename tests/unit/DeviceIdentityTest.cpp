@@ -1,8 +1,8 @@
 #include "util/DeviceIdentity.h"
 
+#include "data/service/DeviceIdentityManager.h"
 #include "support/TempStorage.h"
 #include "util/Base64Url.h"
-#include "util/DeviceIdentityManager.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

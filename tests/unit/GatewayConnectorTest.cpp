@@ -77,7 +77,7 @@ TEST_F(ProbeTest, SuccessCarriesTheHelloAndLeavesNothingConnected) {
     FakeGateway gateway;
     GatewayConnectConfig config = GatewayConnectConfig::fromServer(server("token"));
     config.url = gateway.url();
-    const auto result = runTask(probeGateway(config, timings()));
+    const auto result = runTask(probeGateway(config, identity.provider(), timings()));
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.value->snapshot.sessionDefaults["mainSessionKey"], "agent:main:main");
     EXPECT_EQ(gateway.requests("connect").value(0)["params"]["auth"]["token"], "tok"); // trimmed
@@ -89,7 +89,7 @@ TEST_F(ProbeTest, FailuresBecomeResults) {
     refusing.connectFailure = Json{{"code", "INVALID_REQUEST"}, {"message", "unauthorized: gateway token mismatch"}};
     GatewayConnectConfig config = GatewayConnectConfig::fromServer(server("token"));
     config.url = refusing.url();
-    auto result = runTask(probeGateway(config, timings()));
+    auto result = runTask(probeGateway(config, identity.provider(), timings()));
     ASSERT_FALSE(result.ok);
     EXPECT_EQ(result.error->code, "INVALID_REQUEST");
     EXPECT_EQ(result.error->message, "unauthorized: gateway token mismatch");
@@ -100,7 +100,7 @@ TEST_F(ProbeTest, FailuresBecomeResults) {
     const quint16 port = reserve.serverPort();
     reserve.close();
     config.url = QStringLiteral("ws://127.0.0.1:%1").arg(port);
-    result = runTask(probeGateway(config, timings()));
+    result = runTask(probeGateway(config, identity.provider(), timings()));
     ASSERT_FALSE(result.ok);
     EXPECT_EQ(result.error->code, "UNAVAILABLE");
     EXPECT_FALSE(result.error->message.isEmpty());
@@ -146,7 +146,7 @@ TEST_F(ProbeTest, EachWayAConnectionFailsIsNamed) {
         SCOPED_TRACE(c.name);
         GatewayConnectConfig config = GatewayConnectConfig::fromServer(server("token"));
         config.url = c.url;
-        const auto result = runTask(probeGateway(config, timings()));
+        const auto result = runTask(probeGateway(config, identity.provider(), timings()));
         ASSERT_FALSE(result.ok);
         EXPECT_EQ(result.error->code, "UNAVAILABLE");
         EXPECT_EQ(result.error->connectionCause, c.cause) << result.error->message.toStdString();

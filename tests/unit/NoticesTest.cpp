@@ -1,4 +1,4 @@
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -9,10 +9,11 @@
 
 Q_LOGGING_CATEGORY(lcRepository, "GatewayRepository")
 
-GatewayRepository::GatewayRepository(QObject* parent)
-    : QObject(parent), _sessionFactory([](const GatewayConnectConfig& config, GatewayPushHandler onPush,
-                                          GatewayDisconnectHandler onDisconnect) {
-          return defaultGatewaySessionFactory(config, std::move(onPush), std::move(onDisconnect));
+GatewayRepository::GatewayRepository(std::function<DeviceIdentity()> identity, QObject* parent)
+    : QObject(parent), _identity(std::move(identity)),
+      _sessionFactory([this](const GatewayConnectConfig& config, GatewayPushHandler onPush,
+                             GatewayDisconnectHandler onDisconnect) {
+          return defaultGatewaySessionFactory(config, _identity, std::move(onPush), std::move(onDisconnect));
       }) {}
 
 GatewayRepository::~GatewayRepository() { dispose(); }
@@ -228,7 +229,7 @@ QCoro::Task<void> GatewayRepository::disconnect() {
 }
 
 QCoro::Task<GatewayOperationResult<HelloOk>> GatewayRepository::probeServer(GatewayConnectConfig config) {
-    auto result = co_await probeGateway(std::move(config));
+    auto result = co_await probeGateway(std::move(config), _identity);
     if (!result.ok)
         qCWarning(lcRepository) << "Gateway probe failed:" << result.error->what();
     co_return result;

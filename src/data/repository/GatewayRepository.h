@@ -52,7 +52,9 @@ public:
     using SessionFactory = std::function<std::unique_ptr<GatewaySession>(
         const GatewayConnectConfig&, GatewayPushHandler, GatewayDisconnectHandler)>;
 
-    explicit GatewayRepository(QObject* parent = nullptr);
+    // Sessions sign their handshake with identity; without one, connecting fails with "device identity
+    // unavailable".
+    explicit GatewayRepository(std::function<DeviceIdentity()> identity = {}, QObject* parent = nullptr);
     ~GatewayRepository() override;
 
     // Tests give sessions shorter timings through their own factory.
@@ -150,6 +152,7 @@ private:
     GatewaySession* _pendingSession = nullptr;
     std::optional<GatewayConnectConfig> _config;
     std::optional<HelloOk> _hello;
+    std::function<DeviceIdentity()> _identity;
     SessionFactory _sessionFactory;
     bool _connected = false;
     bool _connecting = false;

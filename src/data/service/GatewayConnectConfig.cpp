@@ -70,6 +70,7 @@ size_t qHash(const GatewayConnectConfig& c, size_t seed) noexcept {
 }
 
 std::unique_ptr<GatewaySession> defaultGatewaySessionFactory(const GatewayConnectConfig& config,
+                                                             std::function<DeviceIdentity()> identity,
                                                              GatewayPushHandler onPush,
                                                              GatewayDisconnectHandler onDisconnect,
                                                              const GatewayTimings& timings) {
@@ -78,5 +79,6 @@ std::unique_ptr<GatewaySession> defaultGatewaySessionFactory(const GatewayConnec
                                                                         trimmedOrNone(config.password),
                                                                         trimmedOrNone(config.bootstrapToken)},
                                             config.toGatewayOptions(), trimmedOrNone(config.tlsFingerprint),
-                                            std::move(onPush), std::move(onDisconnect), timings);
+                                            std::move(onPush), std::move(onDisconnect), timings,
+                                            std::move(identity));
 }

@@ -4,11 +4,13 @@
 #include "data/service/GatewayConnectOptions.h"
 #include "data/service/GatewayPush.h"
 #include "data/service/GatewayTimings.h"
+#include "util/DeviceIdentity.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,8 +43,10 @@ struct GatewayConnectConfig {
 
 size_t qHash(const GatewayConnectConfig& config, size_t seed = 0) noexcept;
 
-// Builds an unconnected session with trimmed credentials (blank ones count as absent).
+// Builds an unconnected session with trimmed credentials (blank ones count as absent) that signs its
+// handshake with the given device identity.
 std::unique_ptr<GatewaySession> defaultGatewaySessionFactory(const GatewayConnectConfig& config,
+                                                             std::function<DeviceIdentity()> identity,
                                                              GatewayPushHandler onPush,
                                                              GatewayDisconnectHandler onDisconnect,
                                                              const GatewayTimings& timings = {});

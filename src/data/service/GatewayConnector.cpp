@@ -15,10 +15,11 @@ GatewayOperationResult<HelloOk> unavailable(const char* text, GatewayConnectionC
 } // namespace
 
 QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config,
+                                                          std::function<DeviceIdentity()> identity,
                                                           GatewayTimings timings) {
     std::optional<HelloOk> hello;
     auto session = defaultGatewaySessionFactory(
-        config,
+        config, std::move(identity),
         [&hello](const GatewayPush& push) {
             if (const auto* snapshot = std::get_if<GatewayPushSnapshot>(&push))
                 hello = snapshot->hello;

@@ -20,4 +20,6 @@ template <typename T> struct GatewayOperationResult {
 
 // One handshake on a session of its own: tells whether a configuration works without touching the app's
 // connection. Never fails; every failure is in the result.
-QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config, GatewayTimings timings = {});
+QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config,
+                                                          std::function<DeviceIdentity()> identity,
+                                                          GatewayTimings timings = {});

@@ -4,7 +4,6 @@
 #include "data/service/GatewayFrame.h"
 #include "data/service/IOWebSocketGatewaySocket.h"
 #include "util/DeviceIdentity.h"
-#include "util/DeviceIdentityManager.h"
 #include "util/Timeout.h"
 
 #include <QLocale>
@@ -77,11 +76,8 @@ std::optional<Json> payloadObject(const Json& response, bool absentIsEmpty) {
     return std::nullopt;
 }
 
-DeviceIdentity sharedIdentity() {
-    DeviceIdentityManager* manager = DeviceIdentityManager::shared();
-    if (!manager)
-        throw GatewayStateError(QStringLiteral("device identity unavailable"));
-    return manager->getOrCreate();
+DeviceIdentity noIdentity() {
+    throw GatewayStateError(QStringLiteral("device identity unavailable"));
 }
 
 } // namespace
@@ -93,7 +89,7 @@ GatewaySession::GatewaySession(QString url, Credentials credentials, GatewayConn
     : _url(std::move(url)), _credentials(std::move(credentials)), _options(std::move(options)),
       _tlsFingerprint(std::move(tlsFingerprint)), _onPush(std::move(onPush)),
       _onDisconnect(std::move(onDisconnect)), _timings(timings),
-      _identity(identity ? std::move(identity) : IdentityProvider(sharedIdentity)),
+      _identity(identity ? std::move(identity) : IdentityProvider(noIdentity)),
       _reconnectDelay(timings.backoffInitial), _tickIntervalMs(timings.tickIntervalMs) {}
 
 GatewaySession::~GatewaySession() {

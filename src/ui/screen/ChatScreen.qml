@@ -60,26 +60,13 @@ Page {
         height: 56
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-            ToolButton {
+            anchors.leftMargin: Theme.spacingXs
+            anchors.rightMargin: Theme.spacingXs
+            IconToolButton {
                 objectName: "sidebarToggle"
-                ToolTip.text: "打开侧边栏"
-                ToolTip.visible: hovered
-                Accessible.role: Accessible.Button
-                Accessible.name: ToolTip.text
-                Accessible.onPressAction: IndexController.switchSideBarVisible()
-                onClicked: IndexController.switchSideBarVisible()
-                contentItem: Item {
-                    PathIcon {
-                        anchors.centerIn: parent
-                        width: 22
-                        height: 22
-                        svgPath: Icons.menu
-                        stroked: true
-                        color: Theme.textOnSurface
-                    }
-                }
+                tip: "打开侧边栏"
+                iconPath: Icons.menu
+                onActivated: IndexController.switchSideBarVisible()
             }
             Label {
                 Layout.fillWidth: true
@@ -89,26 +76,14 @@ Page {
                 color: Theme.textOnSurface
                 elide: Text.ElideRight
             }
-            ToolButton {
+            IconToolButton {
                 objectName: "voicePanelToggle"
-                ToolTip.text: "语音"
-                ToolTip.visible: hovered
+                tip: "语音"
                 checkable: true
                 checked: screen.voicePanelShown
-                Accessible.role: Accessible.Button
-                Accessible.name: ToolTip.text
-                Accessible.onPressAction: screen.voicePanelShown = !screen.voicePanelShown
-                onClicked: screen.voicePanelShown = !screen.voicePanelShown
-                contentItem: Item {
-                    PathIcon {
-                        anchors.centerIn: parent
-                        width: 22
-                        height: 22
-                        svgPath: Icons.phone
-                        stroked: true
-                        color: screen.voicePanelShown ? Theme.primary : Theme.textOnSurface
-                    }
-                }
+                iconPath: Icons.phone
+                iconColor: screen.voicePanelShown ? Theme.primary : Theme.textOnSurface
+                onActivated: screen.voicePanelShown = !screen.voicePanelShown
             }
         }
         Rectangle {
@@ -147,8 +122,8 @@ Page {
                     visible: !ChatViewModel.isHistoryLoading
                     model: screenState.messages
                     clip: true
-                    topMargin: 16
-                    bottomMargin: 8
+                    topMargin: Theme.spacingL
+                    bottomMargin: Theme.spacingS
                     cacheBuffer: 800
                     boundsBehavior: Flickable.StopAtBounds
                     // Follows the newest message until the user scrolls away from it.
@@ -218,7 +193,7 @@ Page {
                     objectName: "jumpToNewest"
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 12
+                    anchors.bottomMargin: Theme.spacingM
                     width: 40
                     height: 40
                     padding: 0
@@ -349,14 +324,14 @@ Page {
         interactive: opened
         background: Rectangle {
             color: Theme.surfaceContainer
-            radius: 16
+            radius: Theme.radiusXl
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: parent.radius; color: parent.color }
         }
         ColumnLayout {
             id: sheetColumn
             anchors.fill: parent
-            anchors.topMargin: 12
-            anchors.bottomMargin: 12
+            anchors.topMargin: Theme.spacingM
+            anchors.bottomMargin: Theme.spacingM
             spacing: 0
             ItemDelegate {
                 objectName: "attachImage"
@@ -410,8 +385,8 @@ Page {
         anchors.bottomMargin: 96
         width: Math.min(parent.width - 32, failureText.implicitWidth + 32)
         height: failureText.implicitHeight + 20
-        radius: 8
-        color: "#323232"
+        radius: Theme.radiusM
+        color: Theme.floatingNeutral
         Label {
             id: failureText
             objectName: "openFailureText"

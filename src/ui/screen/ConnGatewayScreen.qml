@@ -33,7 +33,7 @@ Page {
             x: (parent.width - width) / 2
             y: 24
             width: Math.min(parent.width - 48, 480)
-            spacing: 12
+            spacing: Theme.spacingM
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
@@ -81,7 +81,7 @@ Page {
                 delegate: RowLayout {
                     required property var modelData
                     Layout.fillWidth: true
-                    spacing: 12
+                    spacing: Theme.spacingM
                     Rectangle {
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 7
@@ -92,7 +92,7 @@ Page {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacingXxs
                         Label {
                             Layout.fillWidth: true
                             text: modelData.title
@@ -115,10 +115,10 @@ Page {
     ColumnLayout {
         id: actions
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: Theme.spacingXl
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 48, 480)
-        spacing: 8
+        spacing: Theme.spacingS
 
         Button {
             objectName: "guideButton"

@@ -42,7 +42,7 @@ Page {
             x: (parent.width - width) / 2
             y: 16
             width: Math.min(parent.width - 48, 520)
-            spacing: 12
+            spacing: Theme.spacingM
 
             PathIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -72,7 +72,7 @@ Page {
             Rectangle {
                 objectName: "commandCard"
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.spacingS
                 implicitHeight: commandRow.implicitHeight + 24
                 radius: 10
                 color: Theme.surfaceContainer
@@ -83,7 +83,7 @@ Page {
                     anchors.fill: parent
                     anchors.leftMargin: 14
                     anchors.rightMargin: 6
-                    spacing: 8
+                    spacing: Theme.spacingS
                     TextEdit {
                         id: commandText
                         objectName: "pairingCommand"
@@ -99,24 +99,13 @@ Page {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
-                    ToolButton {
+                    IconToolButton {
                         objectName: "copyCommandButton"
-                        ToolTip.text: "复制命令"
-                        ToolTip.visible: hovered
-                        Accessible.role: Accessible.Button
-                        Accessible.name: ToolTip.text
-                        Accessible.onPressAction: page.copyCommand()
-                        onClicked: page.copyCommand()
-                        contentItem: Item {
-                            PathIcon {
-                                anchors.centerIn: parent
-                                width: 20
-                                height: 20
-                                svgPath: Icons.copy
-                                stroked: true
-                                color: Theme.textOnSurfaceVariant
-                            }
-                        }
+                        tip: "复制命令"
+                        iconPath: Icons.copy
+                        iconSize: 20
+                        iconColor: Theme.textOnSurfaceVariant
+                        onActivated: page.copyCommand()
                     }
                 }
             }
@@ -126,7 +115,7 @@ Page {
                 visible: page.requestId.length === 0
                 text: "网关没有提供请求 ID：请在网关上运行 openclaw devices list 找到此设备的请求 ID，附加在上面的命令之后运行。"
                 wrapMode: Text.Wrap
-                color: "#FF7D00"
+                color: Theme.warning
                 font.pixelSize: Theme.fontSmall + 1
             }
 
@@ -165,7 +154,7 @@ Page {
         id: retry
         objectName: "retryPairingButton"
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: Theme.spacingXl
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 48, 520)
         text: "重试连接"

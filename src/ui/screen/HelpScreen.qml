@@ -26,7 +26,7 @@ Page {
         id: list
         objectName: "helpList"
         anchors.fill: parent
-        anchors.topMargin: 8
+        anchors.topMargin: Theme.spacingS
         clip: true
         spacing: 10
         model: page.entries
@@ -50,16 +50,16 @@ Page {
             onClicked: open()
 
             background: Rectangle {
-                radius: 12
+                radius: Theme.radiusL
                 color: card.down ? Theme.surfaceContainerHigh : Theme.surfaceContainer
                 border.width: 1
                 border.color: card.hovered ? Theme.outlineVariant : "transparent"
             }
             contentItem: RowLayout {
-                spacing: 12
+                spacing: Theme.spacingM
                 Label {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 8
+                    Layout.leftMargin: Theme.spacingS
                     text: card.modelData.title
                     elide: Text.ElideRight
                     font.pixelSize: Theme.fontBody + 1
@@ -68,7 +68,7 @@ Page {
                 PathIcon {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
-                    Layout.rightMargin: 4
+                    Layout.rightMargin: Theme.spacingXs
                     svgPath: "M 9 5 L 16 12 L 9 19"
                     stroked: true
                     color: Theme.textOnSurfaceVariant

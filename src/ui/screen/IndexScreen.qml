@@ -36,9 +36,9 @@ Page {
 
             ConnectionBanner {
                 Layout.fillWidth: true
-                visible: GatewayRepository.statusMessage !== "" && !GatewayRepository.connected
-                reconnecting: GatewayRepository.isReconnecting
-                message: GatewayRepository.statusMessage
+                visible: ConnViewModel.statusMessage !== "" && !ConnViewModel.connected
+                reconnecting: ConnViewModel.isReconnecting
+                message: ConnViewModel.statusMessage
                 onRetry: ConnViewModel.reconnect()
             }
 

@@ -16,14 +16,14 @@ Page {
         default property alias content: column.data
         Layout.fillWidth: true
         implicitHeight: column.implicitHeight + 32
-        radius: 16
+        radius: Theme.radiusXl
         color: Theme.surfaceContainer
         border.color: Theme.outlineVariant
         border.width: 1
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: 16
+            anchors.margins: Theme.spacingL
             spacing: 14
         }
     }
@@ -74,7 +74,7 @@ Page {
                 Layout.preferredWidth: 92
                 Layout.preferredHeight: 92
                 radius: 46
-                color: "#2A2A2E"
+                color: Theme.iconBackdrop
                 Image {
                     anchors.fill: parent
                     source: "qrc:/assets/images/icon.jpg"
@@ -126,8 +126,8 @@ Page {
                     Rectangle {
                         Layout.preferredWidth: 24
                         Layout.preferredHeight: 24
-                        radius: 12
-                        color: "#FFC53D"
+                        radius: Theme.radiusL
+                        color: Theme.attention
                         Label {
                             anchors.centerIn: parent
                             text: "!"

@@ -11,7 +11,7 @@ Item {
     readonly property bool isShell: true
 
     // Which frame stands: "" for the setup screen, else the selected gateway's id.
-    property string frameKey: ServerRepository.hasSelectedServer ? "server:" + ServerRepository.selectedServerId : ""
+    property string frameKey: ServerViewModel.selectedServerId !== "" ? "server:" + ServerViewModel.selectedServerId : ""
     // Rebuilt on the next turn of the event loop, like any rebuild: the change may come from inside the page
     // that is about to go, which finishes what it was doing first.
     onFrameKeyChanged: rebuildSoon.restart()

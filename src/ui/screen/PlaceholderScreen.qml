@@ -15,7 +15,7 @@ Page {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.spacingM
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "Kelvar助手"

@@ -14,7 +14,7 @@ Page {
 
     readonly property bool busy: form.running
 
-    ServerEditController {
+    ServerEditViewModel {
         id: form
         viewModel: ServerViewModel
         connViewModel: ConnViewModel
@@ -27,7 +27,7 @@ Page {
     header: BackTitleBar { title: "配置网关" }
 
     component SectionTitle: Label {
-        Layout.topMargin: 12
+        Layout.topMargin: Theme.spacingM
         font.pixelSize: Theme.fontBody + 1
         font.weight: Font.DemiBold
         color: Theme.primary
@@ -48,7 +48,7 @@ Page {
         signal edited(string text)
 
         Layout.fillWidth: true
-        spacing: 4
+        spacing: Theme.spacingXs
         Label {
             id: caption
             color: formField.error ? Theme.error : Theme.textOnSurfaceVariant
@@ -56,7 +56,7 @@ Page {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacingXs
             TextField {
                 id: input
                 objectName: formField.objectName + "Input"
@@ -128,10 +128,10 @@ Page {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: Theme.spacingM
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacingXxs
                     Label {
                         text: "加密连接 (TLS)"
                         color: Theme.textOnSurface
@@ -177,7 +177,7 @@ Page {
                         onClicked: form.authMode = modelData.value
                         background: Rectangle {
                             implicitHeight: 40
-                            radius: 8
+                            radius: Theme.radiusM
                             color: modeButton.checked ? Theme.secondaryContainer : "transparent"
                             border.width: 1
                             border.color: Theme.outline
@@ -207,24 +207,13 @@ Page {
                 echoMode: form.tokenHidden ? TextInput.Password : TextInput.Normal
                 editable: !page.busy
                 onEdited: (text) => form.token = text
-                trailing: ToolButton {
+                trailing: IconToolButton {
                     objectName: "tokenEyeButton"
-                    ToolTip.text: form.tokenHidden ? "显示令牌" : "隐藏令牌"
-                    ToolTip.visible: hovered
-                    Accessible.role: Accessible.Button
-                    Accessible.name: ToolTip.text
-                    Accessible.onPressAction: form.tokenHidden = !form.tokenHidden
-                    onClicked: form.tokenHidden = !form.tokenHidden
-                    contentItem: Item {
-                        PathIcon {
-                            anchors.centerIn: parent
-                            width: 20
-                            height: 20
-                            svgPath: form.tokenHidden ? Icons.eye : Icons.eyeOff
-                            stroked: true
-                            color: Theme.textOnSurfaceVariant
-                        }
-                    }
+                    tip: form.tokenHidden ? "显示令牌" : "隐藏令牌"
+                    iconPath: form.tokenHidden ? Icons.eye : Icons.eyeOff
+                    iconSize: 20
+                    iconColor: Theme.textOnSurfaceVariant
+                    onActivated: form.tokenHidden = !form.tokenHidden
                 }
             }
             Label {
@@ -238,19 +227,19 @@ Page {
             BusyIndicator {
                 objectName: "outcomeConnecting"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 8
-                visible: form.outcome === ServerEditController.Connecting
+                Layout.topMargin: Theme.spacingS
+                visible: form.outcome === ServerEditViewModel.Connecting
                 running: visible
             }
             Rectangle {
                 id: banner
                 objectName: "outcomeBanner"
-                readonly property bool ok: form.outcome === ServerEditController.Connected
-                readonly property color tone: ok ? "#00B42A" : "#F54A45"
+                readonly property bool ok: form.outcome === ServerEditViewModel.Connected
+                readonly property color tone: ok ? Theme.success : Theme.danger
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                visible: ok || form.outcome === ServerEditController.Failed
-                         || form.outcome === ServerEditController.SaveFailed
+                Layout.topMargin: Theme.spacingS
+                visible: ok || form.outcome === ServerEditViewModel.Failed
+                         || form.outcome === ServerEditViewModel.SaveFailed
                 implicitHeight: outcome.implicitHeight + 24
                 radius: 10
                 color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
@@ -259,10 +248,10 @@ Page {
                 ColumnLayout {
                     id: outcome
                     anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 4
+                    anchors.margins: Theme.spacingM
+                    spacing: Theme.spacingXs
                     RowLayout {
-                        spacing: 8
+                        spacing: Theme.spacingS
                         PathIcon {
                             Layout.preferredWidth: 18
                             Layout.preferredHeight: 18
@@ -273,7 +262,7 @@ Page {
                         Label {
                             objectName: "outcomeTitle"
                             text: banner.ok ? "连接成功"
-                                            : form.outcome === ServerEditController.SaveFailed ? "保存失败" : "连接失败"
+                                            : form.outcome === ServerEditViewModel.SaveFailed ? "保存失败" : "连接失败"
                             color: banner.tone
                             font.weight: Font.DemiBold
                         }
@@ -305,7 +294,7 @@ Page {
             PillButton {
                 objectName: "connectButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 12
+                Layout.topMargin: Theme.spacingM
                 text: "连接"
                 enabled: !page.busy
                 Accessible.onPressAction: form.connectAndSave()

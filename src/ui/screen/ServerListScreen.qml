@@ -26,28 +26,15 @@ Page {
         Material.elevation: 0
         height: 56
 
-        ToolButton {
+        IconToolButton {
             id: menuButton
             objectName: "sidebarButton"
             anchors.left: parent.left
-            anchors.leftMargin: 4
+            anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            ToolTip.text: "打开侧边栏"
-            ToolTip.visible: hovered
-            Accessible.role: Accessible.Button
-            Accessible.name: ToolTip.text
-            Accessible.onPressAction: IndexController.switchSideBarVisible()
-            onClicked: IndexController.switchSideBarVisible()
-            contentItem: Item {
-                PathIcon {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    svgPath: Icons.menu
-                    stroked: true
-                    color: Theme.textOnSurface
-                }
-            }
+            tip: "打开侧边栏"
+            iconPath: Icons.menu
+            onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
@@ -57,27 +44,14 @@ Page {
             font.weight: Font.Medium
             color: Theme.textOnSurface
         }
-        ToolButton {
+        IconToolButton {
             objectName: "addServerButton"
             anchors.right: parent.right
-            anchors.rightMargin: 4
+            anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            ToolTip.text: "添加网关"
-            ToolTip.visible: hovered
-            Accessible.role: Accessible.Button
-            Accessible.name: ToolTip.text
-            Accessible.onPressAction: Router.push("/conn_gateway")
-            onClicked: Router.push("/conn_gateway")
-            contentItem: Item {
-                PathIcon {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    svgPath: Icons.plus
-                    stroked: true
-                    color: Theme.textOnSurface
-                }
-            }
+            tip: "添加网关"
+            iconPath: Icons.plus
+            onActivated: Router.push("/conn_gateway")
         }
     }
 
@@ -110,7 +84,7 @@ Page {
         PillButton {
             objectName: "emptyAddServerButton"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.spacingS
             Layout.preferredWidth: 200
             text: "添加网关"
             Accessible.onPressAction: Router.push("/server_edit")
@@ -120,10 +94,10 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: Theme.spacingL
+        anchors.rightMargin: Theme.spacingL
         visible: page.servers.length > 0
-        spacing: 8
+        spacing: Theme.spacingS
 
         Label {
             objectName: "serverCount"
@@ -222,7 +196,7 @@ Page {
         MenuItem {
             objectName: "serverMenuDelete"
             text: "删除"
-            Material.foreground: "#F54A45"
+            Material.foreground: Theme.danger
             onTriggered: deleteDialog.openFor(deleteMenu.server)
             contentItem: RowLayout {
                 spacing: 10
@@ -231,12 +205,12 @@ Page {
                     Layout.preferredHeight: 18
                     svgPath: Icons.trash
                     stroked: true
-                    color: "#F54A45"
+                    color: Theme.danger
                 }
                 Label {
                     Layout.fillWidth: true
                     text: "删除"
-                    color: "#F54A45"
+                    color: Theme.danger
                 }
             }
         }
@@ -278,7 +252,7 @@ Page {
                 text: "删除"
                 flat: true
                 enabled: !deleteDialog.busy
-                Material.foreground: "#F54A45"
+                Material.foreground: Theme.danger
                 // Stays open until the gateway is disconnected and the server is gone.
                 onClicked: {
                     deleteDialog.busy = true

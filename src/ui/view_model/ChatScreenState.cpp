@@ -4,7 +4,7 @@
 #include "platform/SpeechSynthesis.h"
 #include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatViewModel.h"
-#include "ui/widget/Notices.h"
+#include "ui/view_model/Notices.h"
 #include "util/StringUtil.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
-#include "ui/widget/HiveChatController.h"
+#include "ui/view_model/HiveChatController.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -18,7 +18,7 @@ class Notices;
 class SpeechSynthesis;
 
 Q_MOC_INCLUDE("ui/view_model/ChatViewModel.h")
-Q_MOC_INCLUDE("ui/widget/Notices.h")
+Q_MOC_INCLUDE("ui/view_model/Notices.h")
 Q_MOC_INCLUDE("platform/SpeechSynthesis.h")
 
 // The state of one shown chat screen: its own display list, kept in step with the view model's message

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
-#include "ui/widget/ChatDisplayMessage.h"
+#include "ui/view_model/ChatDisplayMessage.h"
 
 #include <QCoroTask>
 #include <QObject>

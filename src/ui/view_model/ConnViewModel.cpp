@@ -31,6 +31,10 @@ bool ConnViewModel::isReconnecting() const {
     return _gateway.isReconnecting();
 }
 
+QString ConnViewModel::statusMessage() const {
+    return _gateway.statusMessageText();
+}
+
 QCoro::Task<void> ConnViewModel::connectAsync() {
     const std::optional<ServerConfig> server = _servers.selectedServer();
     if (!server) {

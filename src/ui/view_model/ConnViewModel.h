@@ -19,6 +19,8 @@ class ConnViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool connected READ connected NOTIFY changed)
     Q_PROPERTY(bool isReconnecting READ isReconnecting NOTIFY changed)
+    // What the connection's last change left to say (a failure, a reconnect); empty when nothing.
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
 
 public:
     ConnViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent = nullptr);
@@ -26,6 +28,7 @@ public:
 
     bool connected() const;
     bool isReconnecting() const;
+    QString statusMessage() const;
 
     // Connects to the selected server, then once more when the gateway granted a device-token server other
     // scopes than it had stored. With no selected server it only notifies.

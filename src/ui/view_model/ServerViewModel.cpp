@@ -2,7 +2,7 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "ui/widget/ServerCardFormat.h"
+#include "ui/view_model/ServerCardFormat.h"
 #include "util/DetachedTask.h"
 
 #include <QLoggingCategory>
@@ -29,6 +29,11 @@ const QList<ServerConfig>& ServerViewModel::servers() const {
 
 const std::optional<ServerConfig>& ServerViewModel::selectedServer() const {
     return _servers.selectedServer();
+}
+
+QString ServerViewModel::selectedServerId() const {
+    const std::optional<ServerConfig>& selected = selectedServer();
+    return selected ? selected->id : QString();
 }
 
 std::optional<ServerConfig> ServerViewModel::defaultServer() const {

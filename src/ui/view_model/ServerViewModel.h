@@ -19,6 +19,8 @@ class ServerViewModel : public QObject {
     // One map per saved server, in list order, with what a card shows (no secrets).
     Q_PROPERTY(QVariantList servers READ serverCards NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // The id of the server the app works with; empty when none is selected.
+    Q_PROPERTY(QString selectedServerId READ selectedServerId NOTIFY changed)
 
 public:
     ServerViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent = nullptr);
@@ -26,6 +28,7 @@ public:
 
     const QList<ServerConfig>& servers() const;
     const std::optional<ServerConfig>& selectedServer() const;
+    QString selectedServerId() const;
     std::optional<ServerConfig> defaultServer() const;
     int count() const;
     QVariantList serverCards() const;

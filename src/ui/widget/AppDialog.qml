@@ -17,9 +17,9 @@ Dialog {
     background: Rectangle {
         radius: 20
         color: Theme.surfaceContainerHigh
-        border.color: Qt.rgba(1, 1, 1, 0.06)
+        border.color: Theme.hairline
     }
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Theme.scrim
     }
 }

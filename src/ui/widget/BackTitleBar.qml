@@ -13,28 +13,16 @@ ToolBar {
     Material.elevation: 0
     height: 56
 
-    ToolButton {
+    IconToolButton {
         id: back
         objectName: "backButton"
         anchors.left: parent.left
-        anchors.leftMargin: 4
+        anchors.leftMargin: Theme.spacingXs
         anchors.verticalCenter: parent.verticalCenter
-        ToolTip.text: "返回"
-        ToolTip.visible: hovered
-        Accessible.role: Accessible.Button
-        Accessible.name: ToolTip.text
-        Accessible.onPressAction: Router.pop()
-        onClicked: Router.pop()
-        contentItem: Item {
-            PathIcon {
-                anchors.centerIn: parent
-                width: 24
-                height: 24
-                svgPath: "M 20 12 L 5 12 M 11 5 L 4 12 L 11 19"
-                stroked: true
-                color: Theme.textOnSurface
-            }
-        }
+        tip: "返回"
+        iconPath: "M 20 12 L 5 12 M 11 5 L 4 12 L 11 19"
+        iconSize: 24
+        onActivated: Router.pop()
     }
 
     Label {

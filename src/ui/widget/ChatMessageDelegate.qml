@@ -63,7 +63,7 @@ Item {
         Column {
             id: column
             x: message.mine ? line.width - message.avatarSlot - width : message.avatarSlot
-            spacing: 4
+            spacing: Theme.spacingXs
 
             Label {
                 objectName: "authorName"
@@ -91,7 +91,7 @@ Item {
             objectName: "textBubble"
             implicitWidth: Math.min(message.maxBubbleWidth, blocks.implicitWidth + 28)
             implicitHeight: blocks.implicitHeight + 20
-            radius: 16
+            radius: Theme.radiusXl
             color: message.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
 
             // One text item per markdown block: while a reply streams only its last block is parsed and laid
@@ -134,7 +134,7 @@ Item {
                          : picture.status === Image.Error ? failure.implicitWidth + 28 : 220
             implicitHeight: picture.status === Image.Ready ? picture.implicitHeight * fit
                           : picture.status === Image.Error ? failure.implicitHeight + 24 : 160
-            radius: 12
+            radius: Theme.radiusL
             color: Theme.surfaceContainerHigh
             clip: true
 
@@ -158,7 +158,7 @@ Item {
                 objectName: "imageError"
                 anchors.centerIn: parent
                 visible: picture.status === Image.Error
-                spacing: 8
+                spacing: Theme.spacingS
                 PathIcon {
                     Layout.preferredWidth: 18
                     Layout.preferredHeight: 18
@@ -177,7 +177,7 @@ Item {
                 anchors.fill: parent
                 radius: parent.radius
                 color: "transparent"
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                border.color: Theme.hairline
             }
             TapHandler { onTapped: message.openMediaRequested(message.mediaSource) }
             TapHandler {
@@ -203,7 +203,7 @@ Item {
                 x: 14
                 y: 11
                 width: card.width - 28
-                spacing: 12
+                spacing: Theme.spacingM
                 Rectangle {
                     Layout.preferredWidth: 36
                     Layout.preferredHeight: 36
@@ -220,7 +220,7 @@ Item {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacingXxs
                     Label {
                         objectName: "fileName"
                         Layout.fillWidth: true

@@ -19,6 +19,6 @@ Flickable {
 
     Row {
         id: row
-        spacing: 8
+        spacing: Theme.spacingS
     }
 }

@@ -14,7 +14,7 @@ Rectangle {
     property string message
     signal retry()
 
-    readonly property color tone: reconnecting ? "#FF7D00" : "#F54A45"
+    readonly property color tone: reconnecting ? Theme.warning : Theme.danger
 
     implicitHeight: content.implicitHeight + 20
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
@@ -24,15 +24,15 @@ Rectangle {
     ColumnLayout {
         id: content
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 12
+        anchors.leftMargin: Theme.spacingL
+        anchors.rightMargin: Theme.spacingM
         anchors.topMargin: 10
         anchors.bottomMargin: 10
-        spacing: 2
+        spacing: Theme.spacingXxs
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             PathIcon {
                 objectName: "connectionBannerIcon"
                 Layout.preferredWidth: 18

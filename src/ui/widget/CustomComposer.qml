@@ -17,7 +17,7 @@ Rectangle {
     // A reply is being written: stop replaces send.
     property bool running: false
     property alias text: input.text
-    readonly property bool voiceMode: composerState.inputMode === CustomComposerState.Voice
+    readonly property bool voiceMode: composerState.inputMode === CustomComposerViewModel.Voice
 
     signal sendRequested(string text)
     signal attachmentRequested()
@@ -31,12 +31,12 @@ Rectangle {
     }
     function _toggleInputMode() {
         if (composer.voiceMode) {
-            composerState.inputMode = CustomComposerState.Text
+            composerState.inputMode = CustomComposerViewModel.Text
             input.forceActiveFocus()
         } else {
             input.clear()
             input.focus = false
-            composerState.inputMode = CustomComposerState.Voice
+            composerState.inputMode = CustomComposerViewModel.Voice
         }
     }
     function focusInput() { input.forceActiveFocus() }
@@ -44,7 +44,7 @@ Rectangle {
     color: Theme.background
     implicitHeight: column.implicitHeight + 16
 
-    CustomComposerState {
+    CustomComposerViewModel {
         id: composerState
         recognizer: SpeechRecognition
         onRecognized: (text) => composer._handleSubmitted(text)
@@ -68,7 +68,7 @@ Rectangle {
         background: Rectangle {
             radius: width / 2
             color: round.fill.a > 0 ? (round.down ? Qt.darker(round.fill, 1.15) : round.fill)
-                 : round.down ? Qt.rgba(1, 1, 1, 0.12) : round.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                 : round.down ? Theme.pressedOverlay : round.hovered ? Theme.hoverOverlay : "transparent"
         }
         contentItem: Item {
             PathIcon {
@@ -87,10 +87,10 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.topMargin: 8
-        spacing: 8
+        anchors.leftMargin: Theme.spacingL
+        anchors.rightMargin: Theme.spacingL
+        anchors.topMargin: Theme.spacingS
+        spacing: Theme.spacingS
 
         ColumnLayout {
             id: barSlot
@@ -112,11 +112,11 @@ Rectangle {
             RowLayout {
                 id: inputRow
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
+                anchors.leftMargin: Theme.spacingS
+                anchors.rightMargin: Theme.spacingS
                 anchors.topMargin: 6
                 anchors.bottomMargin: 6
-                spacing: 4
+                spacing: Theme.spacingXs
 
                 ComposerIconButton {
                     objectName: "attachButton"
@@ -145,10 +145,10 @@ Rectangle {
                         font.pixelSize: Theme.fontBody + 1
                         color: Theme.textOnSurface
                         placeholderTextColor: Theme.outline
-                        topPadding: 8
-                        bottomPadding: 8
-                        leftPadding: 4
-                        rightPadding: 4
+                        topPadding: Theme.spacingS
+                        bottomPadding: Theme.spacingS
+                        leftPadding: Theme.spacingXs
+                        rightPadding: Theme.spacingXs
                         background: null
                         Accessible.name: "消息"
                         FontMetrics { id: metrics; font: input.font }

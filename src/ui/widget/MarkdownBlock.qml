@@ -46,9 +46,9 @@ Loader {
             objectName: "codeBlock"
             implicitWidth: Math.min(piece.maxWidth, codeText.implicitWidth)
             implicitHeight: codeText.implicitHeight + (sideways.visible ? sideways.height : 0)
-            radius: 8
-            color: Qt.rgba(0, 0, 0, 0.28)
-            border.color: Qt.rgba(1, 1, 1, 0.06)
+            radius: Theme.radiusM
+            color: Theme.sunken
+            border.color: Theme.hairline
 
             Flickable {
                 id: lines
@@ -77,7 +77,7 @@ Loader {
             }
 
             HoverHandler { id: pointer }
-            ToolButton {
+            IconToolButton {
                 objectName: "copyCode"
                 anchors.top: parent.top
                 anchors.right: parent.right
@@ -86,20 +86,16 @@ Loader {
                 padding: 6
                 // Shown while the pointer is over the panel; reachable by keyboard all the time.
                 opacity: pointer.hovered || hovered || activeFocus ? 1 : 0
-                Accessible.name: "复制"
-                ToolTip.visible: hovered
-                ToolTip.text: "复制"
-                onClicked: piece.copyRequested(piece.code)
+                tip: "复制"
+                iconPath: Icons.copy
+                iconSize: 20
+                iconStrokeWidth: 1.8
+                iconColor: Theme.textOnSurfaceVariant
+                onActivated: piece.copyRequested(piece.code)
                 // Over long lines the button keeps a backdrop of its own.
                 background: Rectangle {
                     radius: 6
                     color: parent.hovered ? Theme.secondaryContainer : Theme.surfaceContainer
-                }
-                contentItem: PathIcon {
-                    svgPath: Icons.copy
-                    stroked: true
-                    strokeWidth: 1.8
-                    color: Theme.textOnSurfaceVariant
                 }
             }
         }

@@ -22,7 +22,7 @@ Rectangle {
     width: implicitWidth
     height: implicitHeight
     color: Theme.outlineVariant
-    radius: 4
+    radius: Theme.radiusS
     clip: true
 
     // The widest text of a column sets its width, up to a limit beyond which its cells wrap; header cells

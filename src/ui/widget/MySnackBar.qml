@@ -22,10 +22,10 @@ Item {
 
     readonly property real restY: (topInset > 0 ? topInset : 36) + 14
     readonly property color accent: ({
-        [Notices.Success]: "#00B42A",
-        [Notices.Error]: "#F54A45",
-        [Notices.Info]: "#032E75",
-        [Notices.Warning]: "#FF7D00"
+        [Notices.Success]: Theme.success,
+        [Notices.Error]: Theme.danger,
+        [Notices.Info]: Theme.info,
+        [Notices.Warning]: Theme.warning
     })[Notices.kind]
     readonly property string iconName: ({
         [Notices.Success]: "info",
@@ -109,14 +109,14 @@ Item {
             radius: card.radius + index + 1
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.28 - index * 0.06)
+            border.color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.28 - index * 0.06)
         }
     }
 
     Rectangle {
         id: card
         anchors.fill: parent
-        radius: 8
+        radius: Theme.radiusM
         color: "black"
 
         // The faint sheen from the top.
@@ -124,8 +124,8 @@ Item {
             anchors.fill: parent
             radius: parent.radius
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.08) }
-                GradientStop { position: 1; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 0; color: Theme.hairline }
+                GradientStop { position: 1; color: "transparent" }
             }
         }
         // The accent tint, gone after the left quarter.
@@ -143,7 +143,7 @@ Item {
             radius: parent.radius
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.14)
+            border.color: Theme.hairlineStrong
         }
     }
 
@@ -152,8 +152,8 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 14
         anchors.rightMargin: 6
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
+        anchors.topMargin: Theme.spacingS
+        anchors.bottomMargin: Theme.spacingS
         spacing: 10
 
         NoticeIcon {
@@ -171,7 +171,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             text: Notices.text
             wrapMode: Text.Wrap
-            color: "#D6DDE4"
+            color: Theme.textOnAccent
             font.family: bar.textFamily
             font.pixelSize: 14
             font.weight: Font.Medium
@@ -191,14 +191,14 @@ Item {
             onClicked: bar.close()
             contentItem: Text {
                 text: "×"
-                color: "#B8C5D6"
+                color: Theme.textOnAccentVariant
                 font.pixelSize: 22
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
             background: Rectangle {
                 radius: width / 2
-                color: closeMark.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                color: closeMark.hovered ? Theme.hoverOverlay : "transparent"
             }
         }
     }

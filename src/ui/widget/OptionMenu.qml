@@ -34,7 +34,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.radiusL
         color: Theme.surfaceContainerHigh
         border.color: Theme.outlineVariant
         border.width: 1

@@ -15,7 +15,7 @@ Button {
     background: Rectangle {
         radius: height / 2
         opacity: button.enabled ? 1 : 0.45
-        color: button.outlined ? (button.down ? Qt.rgba(1, 1, 1, 0.08) : "transparent")
+        color: button.outlined ? (button.down ? Theme.pressedOverlay : "transparent")
                                : button.down ? Qt.darker(Theme.primary, 1.15)
                                              : button.hovered ? Qt.lighter(Theme.primary, 1.06) : Theme.primary
         border.width: button.outlined ? 1 : 0

@@ -9,7 +9,7 @@ Rectangle {
     objectName: "progressOverlay"
 
     anchors.fill: parent
-    color: Qt.rgba(0, 0, 0, 0.5)
+    color: Theme.scrim
     visible: Notices.progressShown
     focus: visible
 
@@ -29,13 +29,13 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.max(120, column.implicitWidth + 48)
         height: column.implicitHeight + 48
-        radius: 16
+        radius: Theme.radiusXl
         color: Theme.surfaceContainerHigh
 
         Column {
             id: column
             anchors.centerIn: parent
-            spacing: 16
+            spacing: Theme.spacingL
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: overlay.visible

@@ -28,14 +28,14 @@ Item {
             radius: body.radius + index + 1
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.32 - index * 0.07)
+            border.color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.32 - index * 0.07)
         }
     }
 
     Rectangle {
         id: body
         anchors.fill: parent
-        radius: 12
+        radius: Theme.radiusL
         color: card.lifted ? Theme.surfaceContainerHigh : Theme.surfaceContainer
         border.width: card.lifted ? 1 : 0
         border.color: Theme.outlineVariant
@@ -44,7 +44,7 @@ Item {
             anchors.fill: parent
             anchors.leftMargin: 14
             anchors.rightMargin: 14
-            spacing: 12
+            spacing: Theme.spacingM
 
             Rectangle {
                 objectName: "serverAvatar"
@@ -64,7 +64,7 @@ Item {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: Theme.spacingXs
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 6
@@ -86,7 +86,7 @@ Item {
                         svgPath: Icons.check
                         stroked: true
                         strokeWidth: 2.5
-                        color: "#00B42A"
+                        color: Theme.success
                     }
                     Item { Layout.fillWidth: true }
                 }

@@ -36,7 +36,7 @@ AppDialog {
 
     ColumnLayout {
         width: parent.width
-        spacing: 4
+        spacing: Theme.spacingXs
         Label {
             text: "会话名称"
             color: dialog.invalid ? Theme.error : Theme.primary

@@ -15,11 +15,11 @@ Rectangle {
 
     color: Theme.surfaceContainer
 
-    SidebarWidgetState {
+    SidebarViewModel {
         id: sidebarState
         viewModel: SessionViewModel
-        gateway: GatewayRepository
-        servers: ServerRepository
+        conn: ConnViewModel
+        servers: ServerViewModel
         indexController: IndexController
         router: Router
         notices: Notices
@@ -34,8 +34,8 @@ Rectangle {
         property bool selected: false
         Layout.fillWidth: true
         Layout.preferredHeight: 40
-        leftPadding: 12
-        rightPadding: 12
+        leftPadding: Theme.spacingM
+        rightPadding: Theme.spacingM
         font.pixelSize: Theme.fontBody
         font.weight: selected ? Font.DemiBold : Font.Normal
         Accessible.role: Accessible.Button
@@ -44,10 +44,10 @@ Rectangle {
         background: Rectangle {
             radius: 10
             color: entry.selected ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.16)
-                                  : entry.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                                  : entry.hovered ? Theme.hoverOverlay : "transparent"
         }
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingM
             PathIcon {
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 18
@@ -68,7 +68,7 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 10
-        spacing: 4
+        spacing: Theme.spacingXs
 
         RowLayout {
             Layout.fillWidth: true
@@ -82,24 +82,13 @@ Rectangle {
                 color: Theme.textOnSurface
                 elide: Text.ElideRight
             }
-            ToolButton {
+            IconToolButton {
                 objectName: "sidebarSettings"
-                ToolTip.text: "设置"
-                ToolTip.visible: hovered
-                Accessible.role: Accessible.Button
-                Accessible.name: ToolTip.text
-                Accessible.onPressAction: sidebarState.openSettings()
-                onClicked: sidebarState.openSettings()
-                contentItem: Item {
-                    PathIcon {
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        svgPath: Icons.settings
-                        stroked: true
-                        color: Theme.textOnSurfaceVariant
-                    }
-                }
+                tip: "设置"
+                iconPath: Icons.settings
+                iconSize: 20
+                iconColor: Theme.textOnSurfaceVariant
+                onActivated: sidebarState.openSettings()
             }
         }
 
@@ -124,7 +113,7 @@ Rectangle {
             id: newSession
             objectName: "newSessionButton"
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: Theme.spacingS
             Layout.preferredHeight: 44
             enabled: !sidebarState.creating
             text: sidebarState.creating ? "创建中..." : "新建会话"
@@ -135,7 +124,7 @@ Rectangle {
             Accessible.onPressAction: sidebarState.createSession()
             onClicked: sidebarState.createSession()
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingS
                 Item { Layout.fillWidth: true }
                 BusyIndicator {
                     visible: sidebarState.creating
@@ -163,9 +152,9 @@ Rectangle {
         }
 
         Label {
-            Layout.topMargin: 12
-            Layout.leftMargin: 8
-            Layout.bottomMargin: 2
+            Layout.topMargin: Theme.spacingM
+            Layout.leftMargin: Theme.spacingS
+            Layout.bottomMargin: Theme.spacingXxs
             text: "最近"
             color: Theme.outline
             font.pixelSize: Theme.fontSmall
@@ -177,7 +166,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 2
+            spacing: Theme.spacingXxs
             model: SessionViewModel.sessions
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -189,8 +178,8 @@ Rectangle {
                 objectName: "sessionRow:" + modelData.key
                 width: sessionList.width
                 height: 38
-                leftPadding: 12
-                rightPadding: 8
+                leftPadding: Theme.spacingM
+                rightPadding: Theme.spacingS
                 text: modelData.name
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.name
@@ -204,9 +193,9 @@ Rectangle {
                     onClicked: (mouse) => sessionMenu.openFor(row, row.modelData, mouse.x, mouse.y)
                 }
                 background: Rectangle {
-                    radius: 8
+                    radius: Theme.radiusM
                     color: row.current ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.14)
-                                       : row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                                       : row.hovered ? Theme.hoverOverlay : "transparent"
                     Behavior on color { ColorAnimation { duration: 150 } }
                 }
                 contentItem: RowLayout {
@@ -244,25 +233,14 @@ Rectangle {
             color: Theme.outlineVariant
         }
 
-        ToolButton {
+        IconToolButton {
             objectName: "pairingButton"
             Layout.alignment: Qt.AlignRight
-            ToolTip.text: "配对设备"
-            ToolTip.visible: hovered
-            Accessible.role: Accessible.Button
-            Accessible.name: ToolTip.text
-            Accessible.onPressAction: sidebarState.sharePairing()
-            onClicked: sidebarState.sharePairing()
-            contentItem: Item {
-                PathIcon {
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    svgPath: Icons.phone
-                    stroked: true
-                    color: Theme.textOnSurfaceVariant
-                }
-            }
+            tip: "配对设备"
+            iconPath: Icons.phone
+            iconSize: 20
+            iconColor: Theme.textOnSurfaceVariant
+            onActivated: sidebarState.sharePairing()
         }
     }
 
@@ -284,7 +262,7 @@ Rectangle {
         MenuItem {
             objectName: "sessionMenuDelete"
             text: "删除"
-            Material.foreground: "#F54A45"
+            Material.foreground: Theme.danger
             onTriggered: deleteDialog.openFor(sessionMenu.entry)
         }
     }
@@ -325,7 +303,7 @@ Rectangle {
                 objectName: "deleteDialogConfirm"
                 text: "删除"
                 flat: true
-                Material.foreground: "#F54A45"
+                Material.foreground: Theme.danger
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }

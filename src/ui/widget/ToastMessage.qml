@@ -14,9 +14,9 @@ Rectangle {
     width: Math.min(label.implicitWidth + 40, parent.width - 48)
     height: label.implicitHeight + 20
     radius: height / 2
-    color: Qt.rgba(0.18, 0.19, 0.22, 0.94)
+    color: Theme.floating
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.1)
+    border.color: Theme.hairline
     opacity: Notices.toastShown ? 1 : 0
     visible: opacity > 0
 

@@ -33,7 +33,7 @@ Rectangle {
                 readonly property bool raised: bubble.step === index
                 width: 8
                 height: 8
-                radius: 4
+                radius: Theme.radiusS
                 y: raised ? -4 : 0
                 color: Theme.textOnSurfaceVariant
                 opacity: raised ? 1 : 0.35

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Router.h"
 #include "data/model/ServerConfig.h"
 #include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 #include "ui/view_model/ServerViewModel.h"
-#include "ui/widget/Notices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -15,7 +15,7 @@
 // that probes the gateway, hands over to device pairing when the gateway asks for it, then saves, selects and
 // connects. One per editor screen (a QML type of "KelvarDesk.Services"); an attempt whose screen has gone
 // stops where it is.
-class ServerEditController : public QObject {
+class ServerEditViewModel : public QObject {
     Q_OBJECT
 
     Q_PROPERTY(ServerViewModel* viewModel MEMBER _viewModel NOTIFY collaboratorsChanged)
@@ -55,7 +55,7 @@ public:
     enum Outcome { NoOutcome, Connecting, Connected, Failed, SaveFailed };
     Q_ENUM(Outcome)
 
-    explicit ServerEditController(QObject* parent = nullptr);
+    explicit ServerEditViewModel(QObject* parent = nullptr);
 
     void setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel, Router* router,
                           Notices* notices);

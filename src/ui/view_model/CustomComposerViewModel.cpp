@@ -1,26 +1,26 @@
-#include "ui/widget/CustomComposerState.h"
+#include "ui/view_model/CustomComposerViewModel.h"
 
 #include "platform/SpeechRecognition.h"
 
 #include <QRegularExpression>
 
-CustomComposerState::~CustomComposerState() {
+CustomComposerViewModel::~CustomComposerViewModel() {
     if (_recognizer)
         _recognizer->stop();
 }
 
-void CustomComposerState::setInputMode(InputMode mode) {
+void CustomComposerViewModel::setInputMode(InputMode mode) {
     if (mode == _inputMode)
         return;
     _inputMode = mode;
     emit inputModeChanged();
 }
 
-bool CustomComposerState::voiceAvailable() const {
+bool CustomComposerViewModel::voiceAvailable() const {
     return _recognizer && _recognizer->available();
 }
 
-QString CustomComposerState::_quotePathIfNeeded(const QString& path) {
+QString CustomComposerViewModel::_quotePathIfNeeded(const QString& path) {
     static const QRegularExpression special(QStringLiteral("[\\s\"'$`&()\\[\\]{};|<>*?!]"));
     if (!path.contains(special))
         return path;
@@ -28,14 +28,14 @@ QString CustomComposerState::_quotePathIfNeeded(const QString& path) {
            QLatin1Char('"');
 }
 
-QStringList CustomComposerState::pathsOf(const QList<QUrl>& urls) {
+QStringList CustomComposerViewModel::pathsOf(const QList<QUrl>& urls) {
     QStringList paths;
     for (const QUrl& url : urls)
         paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
     return paths;
 }
 
-QString CustomComposerState::_insertDroppedPaths(const QString& current, const QStringList& paths) {
+QString CustomComposerViewModel::_insertDroppedPaths(const QString& current, const QStringList& paths) {
     QStringList quoted;
     for (const QString& path : paths)
         if (!path.trimmed().isEmpty())
@@ -50,11 +50,11 @@ QString CustomComposerState::_insertDroppedPaths(const QString& current, const Q
     return text;
 }
 
-void CustomComposerState::_startRecording() {
+void CustomComposerViewModel::_startRecording() {
     if (!_recognizer)
         return;
     // Taken back at every press: the voice screen registers its own callbacks while it is open.
-    QPointer<CustomComposerState> self(this);
+    QPointer<CustomComposerViewModel> self(this);
     _recognizer->setCallbacks(
         [self](const QString& error) {
             if (self)
@@ -67,7 +67,7 @@ void CustomComposerState::_startRecording() {
     _recognizer->start();
 }
 
-void CustomComposerState::_stopRecording() {
+void CustomComposerViewModel::_stopRecording() {
     if (_recognizer)
         _recognizer->stop();
 }

@@ -2,6 +2,7 @@
 
 #include "util/DeviceIdentity.h"
 
+#include <functional>
 #include <optional>
 
 class StorageService;
@@ -14,10 +15,8 @@ public:
     explicit DeviceIdentityManager(StorageService& storage);
 
     DeviceIdentity getOrCreate();
-
-    // The process-wide manager the gateway session uses; Application sets it after the storage opens.
-    static DeviceIdentityManager* shared();
-    static void setShared(DeviceIdentityManager* manager);
+    // What gateway sessions sign their handshake with: this manager's identity, read on first use.
+    std::function<DeviceIdentity()> provider();
 
 private:
     void _load();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widget/ChatDisplayMessage.h"
-#include "ui/widget/ChatOperation.h"
-#include "ui/widget/UploadProgressChannel.h"
+#include "ui/view_model/ChatDisplayMessage.h"
+#include "ui/view_model/ChatOperation.h"
+#include "ui/view_model/UploadProgressChannel.h"
 
 #include <QAbstractListModel>
 #include <QHash>

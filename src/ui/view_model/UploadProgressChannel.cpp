@@ -1,4 +1,4 @@
-#include "ui/widget/UploadProgressChannel.h"
+#include "ui/view_model/UploadProgressChannel.h"
 
 #include <QtGlobal>
 

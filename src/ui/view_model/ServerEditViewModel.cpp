@@ -1,4 +1,4 @@
-#include "ui/view_model/ServerEditController.h"
+#include "ui/view_model/ServerEditViewModel.h"
 
 #include "data/service/Box.h"
 #include "data/service/GatewayErrorCode.h"
@@ -6,7 +6,7 @@
 #include "data/service/GrantedScopes.h"
 #include "ui/view_model/ConnectFailureText.h"
 #include "ui/view_model/GatewayAddressInput.h"
-#include "ui/widget/ServerCardFormat.h"
+#include "ui/view_model/ServerCardFormat.h"
 #include "util/DetachedTask.h"
 #include "util/ExceptionText.h"
 
@@ -22,11 +22,11 @@ const QString kTokenMode = QStringLiteral("token");
 const QString kDeviceTokenMode = QStringLiteral("device-token");
 } // namespace
 
-ServerEditController::ServerEditController(QObject* parent) : QObject(parent) {
+ServerEditViewModel::ServerEditViewModel(QObject* parent) : QObject(parent) {
     load({});
 }
 
-void ServerEditController::setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel,
+void ServerEditViewModel::setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel,
                                             Router* router, Notices* notices) {
     _viewModel = viewModel;
     _connViewModel = connViewModel;
@@ -35,7 +35,7 @@ void ServerEditController::setCollaborators(ServerViewModel* viewModel, ConnView
     emit collaboratorsChanged();
 }
 
-void ServerEditController::load(const QVariant& server) {
+void ServerEditViewModel::load(const QVariant& server) {
     if (server.metaType() == QMetaType::fromType<ServerConfig>()) {
         const ServerConfig s = server.value<ServerConfig>();
         _edited = s;
@@ -72,7 +72,7 @@ void ServerEditController::load(const QVariant& server) {
     emit changed();
 }
 
-void ServerEditController::_edit(QString& field, const QString& value, QString* error) {
+void ServerEditViewModel::_edit(QString& field, const QString& value, QString* error) {
     if (field == value)
         return;
     field = value;
@@ -82,32 +82,32 @@ void ServerEditController::_edit(QString& field, const QString& value, QString* 
     emit changed();
 }
 
-void ServerEditController::setName(const QString& v) {
+void ServerEditViewModel::setName(const QString& v) {
     _edit(_name, v, &_nameError);
 }
-void ServerEditController::setHost(const QString& v) {
+void ServerEditViewModel::setHost(const QString& v) {
     _sameAddressAccepted = false;
     _edit(_host, v, &_hostError);
 }
-void ServerEditController::setPort(const QString& v) {
+void ServerEditViewModel::setPort(const QString& v) {
     _sameAddressAccepted = false;
     _edit(_port, v, &_portError);
 }
-void ServerEditController::setToken(const QString& v) {
+void ServerEditViewModel::setToken(const QString& v) {
     _edit(_token, v, _authMode == kTokenMode ? &_secretError : nullptr);
 }
-void ServerEditController::setPassword(const QString& v) {
+void ServerEditViewModel::setPassword(const QString& v) {
     _edit(_password, v, _authMode == kPasswordMode ? &_secretError : nullptr);
 }
 
-void ServerEditController::setUseTLS(bool v) {
+void ServerEditViewModel::setUseTLS(bool v) {
     if (_useTLS == v)
         return;
     _useTLS = v;
     emit changed();
 }
 
-void ServerEditController::setAuthMode(const QString& v) {
+void ServerEditViewModel::setAuthMode(const QString& v) {
     if (_authMode == v || (v != kPasswordMode && v != kTokenMode))
         return;
     _authMode = v;
@@ -116,14 +116,14 @@ void ServerEditController::setAuthMode(const QString& v) {
     emit changed();
 }
 
-void ServerEditController::setTokenHidden(bool v) {
+void ServerEditViewModel::setTokenHidden(bool v) {
     if (_tokenHidden == v)
         return;
     _tokenHidden = v;
     emit changed();
 }
 
-bool ServerEditController::validate() {
+bool ServerEditViewModel::validate() {
     _nameError = _name.trimmed().isEmpty() ? QStringLiteral("请输入名称") : QString();
     const GatewayAddressInput address = GatewayAddressInput::parse(_host);
     _hostError = address.error;
@@ -149,7 +149,7 @@ bool ServerEditController::validate() {
     return _nameError.isEmpty() && _hostError.isEmpty() && _portError.isEmpty() && _secretError.isEmpty();
 }
 
-ServerConfig ServerEditController::buildConfig() const {
+ServerConfig ServerEditViewModel::buildConfig() const {
     const QString token = _token.trimmed();
     const QString password = _password.trimmed();
     const QString host = _host.trimmed();
@@ -177,7 +177,7 @@ ServerConfig ServerEditController::buildConfig() const {
     };
 }
 
-void ServerEditController::_setOutcome(Outcome outcome, const QString& errorText,
+void ServerEditViewModel::_setOutcome(Outcome outcome, const QString& errorText,
                                        const QString& errorDetail) {
     _outcome = outcome;
     _errorText = errorText;
@@ -185,12 +185,12 @@ void ServerEditController::_setOutcome(Outcome outcome, const QString& errorText
     emit changed();
 }
 
-QCoro::Task<void> ServerEditController::connectAndSaveAsync() {
+QCoro::Task<void> ServerEditViewModel::connectAndSaveAsync() {
     if (_running || !_viewModel || !_connViewModel || !_router)
         co_return;
     _running = true;
     emit changed();
-    QPointer<ServerEditController> self(this);
+    QPointer<ServerEditViewModel> self(this);
     std::exception_ptr failure;
     try {
         co_await _connectAndSave();
@@ -208,8 +208,8 @@ QCoro::Task<void> ServerEditController::connectAndSaveAsync() {
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> ServerEditController::_connectAndSave() {
-    QPointer<ServerEditController> self(this);
+QCoro::Task<void> ServerEditViewModel::_connectAndSave() {
+    QPointer<ServerEditViewModel> self(this);
     while (true) {
         if (!validate())
             co_return;
@@ -253,11 +253,11 @@ QCoro::Task<void> ServerEditController::_connectAndSave() {
     }
 }
 
-void ServerEditController::connectAndSave() {
+void ServerEditViewModel::connectAndSave() {
     runDetached(connectAndSaveAsync(), lcServerEdit(), "Connect and save");
 }
 
-bool ServerEditController::_store(const ServerConfig& record) {
+bool ServerEditViewModel::_store(const ServerConfig& record) {
     try {
         if (_edited)
             _viewModel->updateServer(_edited->id, record);
@@ -279,7 +279,7 @@ bool ServerEditController::_store(const ServerConfig& record) {
     return true;
 }
 
-std::optional<ServerConfig> ServerEditController::_savedAtSameAddress() const {
+std::optional<ServerConfig> ServerEditViewModel::_savedAtSameAddress() const {
     const QString host = _host.trimmed();
     const int port = _port.trimmed().toInt();
     for (const ServerConfig& saved : _viewModel->servers())
@@ -288,19 +288,19 @@ std::optional<ServerConfig> ServerEditController::_savedAtSameAddress() const {
     return std::nullopt;
 }
 
-void ServerEditController::openSameAddress() {
+void ServerEditViewModel::openSameAddress() {
     if (const std::optional<ServerConfig> saved = _sameAddress)
         load(QVariant::fromValue(*saved));
 }
 
-void ServerEditController::addAnyway() {
+void ServerEditViewModel::addAnyway() {
     _sameAddress.reset();
     _sameAddressAccepted = true;
     emit changed();
     connectAndSave();
 }
 
-void ServerEditController::keepEditing() {
+void ServerEditViewModel::keepEditing() {
     _sameAddress.reset();
     emit changed();
 }

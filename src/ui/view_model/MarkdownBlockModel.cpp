@@ -1,4 +1,4 @@
-#include "ui/widget/MarkdownBlockModel.h"
+#include "ui/view_model/MarkdownBlockModel.h"
 
 #include "util/MarkdownSplit.h"
 #include "util/MarkdownTable.h"

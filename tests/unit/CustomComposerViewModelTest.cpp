@@ -1,10 +1,10 @@
-#include "ui/widget/CustomComposerState.h"
+#include "ui/view_model/CustomComposerViewModel.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(CustomComposerStateTest, PathsAreQuotedWhereAShellWouldSplitOrExpandThem) {
+TEST(CustomComposerViewModelTest, PathsAreQuotedWhereAShellWouldSplitOrExpandThem) {
     const struct {
         QString path;
         QString expected;
@@ -30,10 +30,10 @@ TEST(CustomComposerStateTest, PathsAreQuotedWhereAShellWouldSplitOrExpandThem) {
         {"/tmp/a-b_c.d~e#f@g%h+i=j,k", "/tmp/a-b_c.d~e#f@g%h+i=j,k"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CustomComposerState::_quotePathIfNeeded(c.path), c.expected) << c.path.toStdString();
+        EXPECT_EQ(CustomComposerViewModel::_quotePathIfNeeded(c.path), c.expected) << c.path.toStdString();
 }
 
-TEST(CustomComposerStateTest, DroppedPathsJoinTheTextWithSingleSpaces) {
+TEST(CustomComposerViewModelTest, DroppedPathsJoinTheTextWithSingleSpaces) {
     const struct {
         const char* name;
         QString current;
@@ -50,22 +50,22 @@ TEST(CustomComposerStateTest, DroppedPathsJoinTheTextWithSingleSpaces) {
         {"nothing left: unchanged", "keep", {" ", ""}, "keep"},
     };
     for (const auto& c : cases) {
-        CustomComposerState state;
+        CustomComposerViewModel state;
         EXPECT_EQ(state._insertDroppedPaths(c.current, c.paths), c.expected) << c.name;
     }
 }
 
-TEST(CustomComposerStateTest, DroppingInVoiceModeSwitchesToText) {
-    CustomComposerState state;
-    state.setInputMode(CustomComposerState::InputMode::Voice);
+TEST(CustomComposerViewModelTest, DroppingInVoiceModeSwitchesToText) {
+    CustomComposerViewModel state;
+    state.setInputMode(CustomComposerViewModel::InputMode::Voice);
     state._insertDroppedPaths("", {" "});
-    EXPECT_EQ(state.inputMode(), CustomComposerState::InputMode::Voice);
+    EXPECT_EQ(state.inputMode(), CustomComposerViewModel::InputMode::Voice);
     EXPECT_EQ(state._insertDroppedPaths("", {"/x"}), "/x ");
-    EXPECT_EQ(state.inputMode(), CustomComposerState::InputMode::Text);
+    EXPECT_EQ(state.inputMode(), CustomComposerViewModel::InputMode::Text);
 }
 
-TEST(CustomComposerStateTest, DroppedUrlsBecomeLocalPaths) {
-    EXPECT_EQ(CustomComposerState::pathsOf(
+TEST(CustomComposerViewModelTest, DroppedUrlsBecomeLocalPaths) {
+    EXPECT_EQ(CustomComposerViewModel::pathsOf(
                   {QUrl::fromLocalFile("/tmp/my file.txt"), QUrl("https://example.com/a")}),
               (QStringList{"/tmp/my file.txt", "https://example.com/a"}));
 }

@@ -1,4 +1,4 @@
-#include "data/service/DocsSite.h"
+#include "ui/view_model/DocsSite.h"
 
 #include <QUrlQuery>
 

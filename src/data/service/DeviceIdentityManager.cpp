@@ -1,4 +1,4 @@
-#include "util/DeviceIdentityManager.h"
+#include "data/service/DeviceIdentityManager.h"
 
 #include "data/service/StorageService.h"
 #include "platform/DataProtection.h"
@@ -10,8 +10,6 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-DeviceIdentityManager* sharedManager = nullptr;
 
 const QString kBox = QStringLiteral("device");
 const QString kIdentityKey = QStringLiteral("identity");
@@ -56,12 +54,8 @@ void checkKeyPair(const DeviceIdentity& identity) {
 
 DeviceIdentityManager::DeviceIdentityManager(StorageService& storage) : _storage(storage) {}
 
-DeviceIdentityManager* DeviceIdentityManager::shared() {
-    return sharedManager;
-}
-
-void DeviceIdentityManager::setShared(DeviceIdentityManager* manager) {
-    sharedManager = manager;
+std::function<DeviceIdentity()> DeviceIdentityManager::provider() {
+    return [this] { return getOrCreate(); };
 }
 
 DeviceIdentity DeviceIdentityManager::getOrCreate() {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "app/Export.h"
-
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 // The product's documentation site. By default it is the copy bundled in the application's resources, so help
 // pages open offline; KELVARDESK_DOCS_BASE_URL points it at a hosted copy instead.
-class KELVARDESK_EXPORT DocsSite : public QObject {
+class DocsSite : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString baseUrl READ baseUrl CONSTANT)
 

@@ -1,4 +1,4 @@
-#include "ui/widget/ServerCardFormat.h"
+#include "ui/view_model/ServerCardFormat.h"
 
 #include "data/model/ServerConfig.h"
 

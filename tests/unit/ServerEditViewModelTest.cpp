@@ -1,14 +1,14 @@
-#include "ui/view_model/ServerEditController.h"
+#include "ui/view_model/ServerEditViewModel.h"
 
-#include "app/Router.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "support/FakeGateway.h"
 #include "support/TempDeviceIdentity.h"
 #include "support/TempStorage.h"
 #include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 #include "ui/view_model/ServerViewModel.h"
-#include "ui/widget/Notices.h"
 
 #include <QTest>
 #include <QUrl>
@@ -17,25 +17,25 @@
 
 namespace {
 
-class ServerEditControllerTest : public ::testing::Test {
+class ServerEditViewModelTest : public ::testing::Test {
 protected:
     TempDeviceIdentity identity;
     TempStorage storage;
     std::unique_ptr<ServerRepository> servers;
-    GatewayRepository gateway;
+    GatewayRepository gateway{identity.provider()};
     std::unique_ptr<ServerViewModel> serverViewModel;
     std::unique_ptr<ConnViewModel> connViewModel;
     std::unique_ptr<Router> router;
     Notices notices;
     FakeGateway fake;
-    std::unique_ptr<ServerEditController> form;
+    std::unique_ptr<ServerEditViewModel> form;
 
     void SetUp() override {
         servers = std::make_unique<ServerRepository>(*storage);
         serverViewModel = std::make_unique<ServerViewModel>(gateway, *servers);
         connViewModel = std::make_unique<ConnViewModel>(gateway, *servers);
         router = std::make_unique<Router>(*servers);
-        form = std::make_unique<ServerEditController>();
+        form = std::make_unique<ServerEditViewModel>();
         form->setCollaborators(serverViewModel.get(), connViewModel.get(), router.get(), &notices);
     }
 
@@ -56,7 +56,7 @@ protected:
     QString top() const { return router->location(); }
 };
 
-TEST_F(ServerEditControllerTest, ANewServerStartsWithTheDefaults) {
+TEST_F(ServerEditViewModelTest, ANewServerStartsWithTheDefaults) {
     EXPECT_FALSE(form->editing());
     EXPECT_EQ(form->port(), "18789");
     EXPECT_EQ(form->authMode(), "password");
@@ -67,7 +67,7 @@ TEST_F(ServerEditControllerTest, ANewServerStartsWithTheDefaults) {
     EXPECT_EQ(id.version(), QUuid::Random);
 }
 
-TEST_F(ServerEditControllerTest, ChecksTheFormFieldByField) {
+TEST_F(ServerEditViewModelTest, ChecksTheFormFieldByField) {
     const struct {
         const char* name;
         QString serverName, host, port, authMode, password, token;
@@ -111,14 +111,14 @@ TEST_F(ServerEditControllerTest, ChecksTheFormFieldByField) {
     // A failed check sends nothing.
     form->load({});
     form->connectAndSave();
-    EXPECT_EQ(form->outcome(), ServerEditController::NoOutcome);
+    EXPECT_EQ(form->outcome(), ServerEditViewModel::NoOutcome);
     EXPECT_EQ(form->secretError(), "请输入密码");
     EXPECT_EQ(fake.connections(), 0);
 }
 
 // The address field takes a host name, an IP address or a whole ws/wss address, and nothing that could put
 // another host or port into the address than the form shows.
-TEST_F(ServerEditControllerTest, TheAddressFieldTakesHostsAndWholeAddressesOnly) {
+TEST_F(ServerEditViewModelTest, TheAddressFieldTakesHostsAndWholeAddressesOnly) {
     const QString invalid = "无效地址：请填写主机名、IP 地址，或以 ws:// 或 wss:// 开头的完整地址";
     const QString withPort = "地址中不要带端口，请填在“端口”一栏";
     const struct {
@@ -176,7 +176,7 @@ TEST_F(ServerEditControllerTest, TheAddressFieldTakesHostsAndWholeAddressesOnly)
 }
 
 // A server whose saved secret no longer opens is edited with the secret's field empty, asking for it.
-TEST_F(ServerEditControllerTest, ASecretThatNoLongerOpensIsAskedForAgain) {
+TEST_F(ServerEditViewModelTest, ASecretThatNoLongerOpensIsAskedForAgain) {
     ServerConfig locked{.id = "l", .name = "locked", .host = "10.0.0.2", .port = 18789, .authMode = "token"};
     locked.sealedToken = "kdp1:sealed-elsewhere";
     form->load(QVariant::fromValue(locked));
@@ -187,7 +187,7 @@ TEST_F(ServerEditControllerTest, ASecretThatNoLongerOpensIsAskedForAgain) {
     EXPECT_FALSE(form->buildConfig().needsSecretAgain());
 }
 
-TEST_F(ServerEditControllerTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAreUntouched) {
+TEST_F(ServerEditViewModelTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAreUntouched) {
     const ServerConfig paired{.id = "p1",
                               .name = "paired",
                               .host = "10.0.0.2",
@@ -202,14 +202,14 @@ TEST_F(ServerEditControllerTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAr
                               .tlsFingerprint = QString(64, 'a')};
     const struct {
         const char* name;
-        std::function<void(ServerEditController&)> edit;
+        std::function<void(ServerEditViewModel&)> edit;
         QString authMode;
         QStringList scopes;
         QString fingerprint;
     } cases[] = {
-        {"untouched", [](ServerEditController&) {}, "device-token", {"operator.read"}, QString(64, 'a')},
+        {"untouched", [](ServerEditViewModel&) {}, "device-token", {"operator.read"}, QString(64, 'a')},
         {"renamed, token re-typed with spaces",
-         [](ServerEditController& f) {
+         [](ServerEditViewModel& f) {
              f.setName("x");
              f.setToken(" device-tok ");
          },
@@ -217,28 +217,28 @@ TEST_F(ServerEditControllerTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAr
          {"operator.read"},
          QString(64, 'a')},
         {"token changed",
-         [](ServerEditController& f) { f.setToken("new-tok"); },
+         [](ServerEditViewModel& f) { f.setToken("new-tok"); },
          "token",
          {},
          QString(64, 'a')},
         {"password added",
-         [](ServerEditController& f) { f.setPassword("pw"); },
+         [](ServerEditViewModel& f) { f.setPassword("pw"); },
          "token",
          {},
          QString(64, 'a')},
         {"switched to password mode",
-         [](ServerEditController& f) { f.setAuthMode("password"); },
+         [](ServerEditViewModel& f) { f.setAuthMode("password"); },
          "device-token",
          {"operator.read"},
          QString(64, 'a')},
         // The pinned certificate is that of the old address.
         {"moved to another host",
-         [](ServerEditController& f) { f.setHost("10.0.0.3"); },
+         [](ServerEditViewModel& f) { f.setHost("10.0.0.3"); },
          "device-token",
          {"operator.read"},
          ""},
         {"TLS turned off",
-         [](ServerEditController& f) { f.setUseTLS(false); },
+         [](ServerEditViewModel& f) { f.setUseTLS(false); },
          "device-token",
          {"operator.read"},
          ""},
@@ -259,7 +259,7 @@ TEST_F(ServerEditControllerTest, ADeviceTokenServerStaysOneOnlyWhileItsSecretsAr
     }
 }
 
-TEST_F(ServerEditControllerTest, ChangingTheModeHidesTheTokenAgain) {
+TEST_F(ServerEditViewModelTest, ChangingTheModeHidesTheTokenAgain) {
     form->setAuthMode("token");
     form->setTokenHidden(false);
     form->setAuthMode("password");
@@ -268,7 +268,7 @@ TEST_F(ServerEditControllerTest, ChangingTheModeHidesTheTokenAgain) {
     EXPECT_TRUE(form->tokenHidden());
 }
 
-TEST_F(ServerEditControllerTest, ASuccessfulProbeSavesSelectsAndConnectsWithTheGrantedScopes) {
+TEST_F(ServerEditViewModelTest, ASuccessfulProbeSavesSelectsAndConnectsWithTheGrantedScopes) {
     fake.hello["auth"]["scopes"] = Json::array({"operator.read", "operator.write"});
     fillFor(fake);
     connectAndWait([&] { return top() == "/index"; });
@@ -292,12 +292,12 @@ TEST_F(ServerEditControllerTest, ASuccessfulProbeSavesSelectsAndConnectsWithTheG
     EXPECT_EQ(servers->servers()[0].name, "改名");
 }
 
-TEST_F(ServerEditControllerTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNothing) {
+TEST_F(ServerEditViewModelTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNothing) {
     fake.connectFailure =
         Json{{"code", "AUTH_TOKEN_MISMATCH"}, {"message", "unauthorized: gateway token mismatch"}};
     fillFor(fake, "wrong");
     const QString before = top();
-    connectAndWait([&] { return form->outcome() == ServerEditController::Failed; });
+    connectAndWait([&] { return form->outcome() == ServerEditViewModel::Failed; });
     EXPECT_EQ(form->errorText(), "访问令牌不正确：网关拒绝了这个令牌，请检查后重试");
     EXPECT_EQ(form->errorDetail(), "unauthorized: gateway token mismatch");
     EXPECT_EQ(servers->count(), 0);
@@ -308,13 +308,13 @@ TEST_F(ServerEditControllerTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNot
     fake.connectFailure.reset();
     form->setToken("tok");
     form->connectAndSave();
-    EXPECT_EQ(form->outcome(), ServerEditController::Connecting);
+    EXPECT_EQ(form->outcome(), ServerEditViewModel::Connecting);
     EXPECT_EQ(form->errorText(), "");
     EXPECT_EQ(form->errorDetail(), "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return top() == "/index"; }, 5000));
 }
 
-TEST_F(ServerEditControllerTest, ASecondConnectUpdatesTheRecordItAdded) {
+TEST_F(ServerEditViewModelTest, ASecondConnectUpdatesTheRecordItAdded) {
     fillFor(fake);
     connectAndWait([&] { return notices.text() == "网关已添加"; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->running(); }, 5000));
@@ -328,14 +328,14 @@ TEST_F(ServerEditControllerTest, ASecondConnectUpdatesTheRecordItAdded) {
     EXPECT_EQ(storage->getServers().size(), 1);
 }
 
-TEST_F(ServerEditControllerTest, AnUnpairedDeviceIsSentToPairingAndTheAttemptRepeatsOnlyOnRetry) {
+TEST_F(ServerEditViewModelTest, AnUnpairedDeviceIsSentToPairingAndTheAttemptRepeatsOnlyOnRetry) {
     fake.connectFailure = Json{{"code", "NOT_PAIRED"},
                                {"message", "pairing required"},
                                {"details", {{"code", "PAIRING_REQUIRED"}, {"requestId", "req-42"}}}};
     fillFor(fake);
     connectAndWait([&] { return top() == "/gateway_pairing"; });
     EXPECT_EQ(router->extraAt(router->depth() - 1).toString(), "req-42");
-    EXPECT_EQ(form->outcome(), ServerEditController::Failed);
+    EXPECT_EQ(form->outcome(), ServerEditViewModel::Failed);
 
     // The attempt is still running while the pairing page is up: "连接" does nothing then.
     const int handshakes = int(fake.requests("connect").size());
@@ -361,7 +361,7 @@ TEST_F(ServerEditControllerTest, AnUnpairedDeviceIsSentToPairingAndTheAttemptRep
     EXPECT_TRUE(gateway.connected());
 }
 
-TEST_F(ServerEditControllerTest, AnAttemptWhoseScreenWentAwayStops) {
+TEST_F(ServerEditViewModelTest, AnAttemptWhoseScreenWentAwayStops) {
     fillFor(fake);
     form->connectAndSave();
     form.reset();

@@ -1,4 +1,4 @@
-#include "app/Router.h"
+#include "ui/view_model/Router.h"
 
 #include "data/repository/ServerRepository.h"
 

@@ -1,24 +1,25 @@
-#include "ui/widget/SidebarWidgetState.h"
+#include "ui/view_model/SidebarViewModel.h"
 
-#include "app/Router.h"
-#include "data/repository/GatewayRepository.h"
-#include "data/repository/ServerRepository.h"
+#include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/ServerViewModel.h"
+
 #include "data/service/GatewayErrors.h"
 #include "ui/view_model/IndexController.h"
+#include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 #include "ui/view_model/SessionViewModel.h"
-#include "ui/widget/Notices.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
 
 Q_LOGGING_CATEGORY(lcSidebar, "SidebarWidget")
 
-void SidebarWidgetState::_showError(const QString& action, const std::exception_ptr& error) {
+void SidebarViewModel::_showError(const QString& action, const std::exception_ptr& error) {
     if (_notices)
         _notices->showError(action + gatewayErrorText(error));
 }
 
-void SidebarWidgetState::navigate(int index, const QString& path) {
+void SidebarViewModel::navigate(int index, const QString& path) {
     if (_index)
         _index->setSelectedNavigation(index);
     emit closeDrawerRequested();
@@ -28,13 +29,13 @@ void SidebarWidgetState::navigate(int index, const QString& path) {
         _router->go(path);
 }
 
-void SidebarWidgetState::openSettings() {
+void SidebarViewModel::openSettings() {
     emit closeDrawerRequested();
     if (_router)
         _router->go(QStringLiteral("/setting"));
 }
 
-void SidebarWidgetState::loadSessions() {
+void SidebarViewModel::loadSessions() {
     [](QPointer<SessionViewModel> vm) -> QCoro::Task<void> {
         if (!vm)
             co_return;
@@ -46,15 +47,15 @@ void SidebarWidgetState::loadSessions() {
     }(_viewModel);
 }
 
-void SidebarWidgetState::createSession() {
+void SidebarViewModel::createSession() {
     createSessionAndWait();
 }
 
-QCoro::Task<void> SidebarWidgetState::createSessionAndWait() {
-    QPointer<SidebarWidgetState> self(this);
-    if (_creating || !_viewModel || !_gateway)
+QCoro::Task<void> SidebarViewModel::createSessionAndWait() {
+    QPointer<SidebarViewModel> self(this);
+    if (_creating || !_viewModel || !_conn)
         co_return;
-    if (!_gateway->connected()) {
+    if (!_conn->connected()) {
         if (_notices)
             _notices->showWarning(QStringLiteral("网关尚未连接"));
         co_return;
@@ -82,7 +83,7 @@ QCoro::Task<void> SidebarWidgetState::createSessionAndWait() {
     }
 }
 
-void SidebarWidgetState::openSession(const QString& key) {
+void SidebarViewModel::openSession(const QString& key) {
     if (_viewModel)
         _viewModel->switchSession(key);
     if (_index)
@@ -92,12 +93,12 @@ void SidebarWidgetState::openSession(const QString& key) {
         _router->go(QStringLiteral("/index"));
 }
 
-void SidebarWidgetState::renameSession(const QString& key, const QString& agentId, const QString& label) {
+void SidebarViewModel::renameSession(const QString& key, const QString& agentId, const QString& label) {
     renameSessionAndWait(key, agentId, label);
 }
 
-QCoro::Task<void> SidebarWidgetState::renameSessionAndWait(QString key, QString agentId, QString label) {
-    QPointer<SidebarWidgetState> self(this);
+QCoro::Task<void> SidebarViewModel::renameSessionAndWait(QString key, QString agentId, QString label) {
+    QPointer<SidebarViewModel> self(this);
     if (!_viewModel)
         co_return;
     QPointer<SessionViewModel> viewModel = _viewModel;
@@ -111,12 +112,12 @@ QCoro::Task<void> SidebarWidgetState::renameSessionAndWait(QString key, QString 
     }
 }
 
-void SidebarWidgetState::deleteSession(const QString& key, const QString& agentId) {
+void SidebarViewModel::deleteSession(const QString& key, const QString& agentId) {
     deleteSessionAndWait(key, agentId);
 }
 
-QCoro::Task<void> SidebarWidgetState::deleteSessionAndWait(QString key, QString agentId) {
-    QPointer<SidebarWidgetState> self(this);
+QCoro::Task<void> SidebarViewModel::deleteSessionAndWait(QString key, QString agentId) {
+    QPointer<SidebarViewModel> self(this);
     if (!_deletingKey.isEmpty() || !_viewModel)
         co_return;
     _deletingKey = key;
@@ -140,7 +141,7 @@ QCoro::Task<void> SidebarWidgetState::deleteSessionAndWait(QString key, QString 
     }
 }
 
-void SidebarWidgetState::sharePairing() {
+void SidebarViewModel::sharePairing() {
     if (!_servers || !_servers->selectedServer()) {
         if (_notices)
             _notices->showWarning(QStringLiteral("暂无可分享的网关配置"));

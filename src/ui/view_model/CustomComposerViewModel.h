@@ -10,7 +10,7 @@ class SpeechRecognition;
 Q_MOC_INCLUDE("platform/SpeechRecognition.h")
 
 // The state of one composer: text or voice input, the paths of files dropped onto it, and press-to-talk.
-class CustomComposerState : public QObject {
+class CustomComposerViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(InputMode inputMode READ inputMode WRITE setInputMode NOTIFY inputModeChanged)
     Q_PROPERTY(SpeechRecognition* recognizer MEMBER _recognizer NOTIFY recognizerChanged)
@@ -22,7 +22,7 @@ public:
     Q_ENUM(InputMode)
 
     using QObject::QObject;
-    ~CustomComposerState() override;
+    ~CustomComposerViewModel() override;
 
     InputMode inputMode() const { return _inputMode; }
     void setInputMode(InputMode mode);

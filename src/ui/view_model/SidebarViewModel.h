@@ -5,28 +5,28 @@
 #include <QPointer>
 #include <QString>
 
-class GatewayRepository;
+class ConnViewModel;
 class IndexController;
 class Notices;
 class Router;
-class ServerRepository;
+class ServerViewModel;
 class SessionViewModel;
 
-Q_MOC_INCLUDE("app/Router.h")
-Q_MOC_INCLUDE("data/repository/GatewayRepository.h")
-Q_MOC_INCLUDE("data/repository/ServerRepository.h")
+Q_MOC_INCLUDE("ui/view_model/Router.h")
+Q_MOC_INCLUDE("ui/view_model/ConnViewModel.h")
+Q_MOC_INCLUDE("ui/view_model/ServerViewModel.h")
 Q_MOC_INCLUDE("ui/view_model/IndexController.h")
 Q_MOC_INCLUDE("ui/view_model/SessionViewModel.h")
-Q_MOC_INCLUDE("ui/widget/Notices.h")
+Q_MOC_INCLUDE("ui/view_model/Notices.h")
 
 // The state and actions of one sidebar (the fixed panel's or the drawer's): navigation, creating, opening,
 // renaming and deleting sessions, and the pairing shortcut. Results that arrive after the sidebar is gone are
 // dropped; the one thing a sidebar cannot do itself, closing the drawer it sits in, it asks for.
-class SidebarWidgetState : public QObject {
+class SidebarViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(SessionViewModel* viewModel MEMBER _viewModel NOTIFY dependenciesChanged)
-    Q_PROPERTY(GatewayRepository* gateway MEMBER _gateway NOTIFY dependenciesChanged)
-    Q_PROPERTY(ServerRepository* servers MEMBER _servers NOTIFY dependenciesChanged)
+    Q_PROPERTY(ConnViewModel* conn MEMBER _conn NOTIFY dependenciesChanged)
+    Q_PROPERTY(ServerViewModel* servers MEMBER _servers NOTIFY dependenciesChanged)
     Q_PROPERTY(IndexController* indexController MEMBER _index NOTIFY dependenciesChanged)
     Q_PROPERTY(Router* router MEMBER _router NOTIFY dependenciesChanged)
     Q_PROPERTY(Notices* notices MEMBER _notices NOTIFY dependenciesChanged)
@@ -65,8 +65,8 @@ private:
     void _showError(const QString& action, const std::exception_ptr& error);
 
     QPointer<SessionViewModel> _viewModel;
-    QPointer<GatewayRepository> _gateway;
-    QPointer<ServerRepository> _servers;
+    QPointer<ConnViewModel> _conn;
+    QPointer<ServerViewModel> _servers;
     QPointer<IndexController> _index;
     QPointer<Router> _router;
     QPointer<Notices> _notices;

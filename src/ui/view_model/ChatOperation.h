@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/widget/ChatDisplayMessage.h"
+#include "ui/view_model/ChatDisplayMessage.h"
 
 #include <QList>
 #include <QMetaType>

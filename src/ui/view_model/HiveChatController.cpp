@@ -1,4 +1,4 @@
-#include "ui/widget/HiveChatController.h"
+#include "ui/view_model/HiveChatController.h"
 
 #include <QDateTime>
 #include <utility>
