@@ -135,17 +135,17 @@ TEST_F(ChatScreenStateTest, SendingAbortsTheRunningReplyAndTheEndOfTheRunRemoves
     connectGateway();
     QSignalSpy requests(&gateway, &FakeGateway::requestReceived);
 
-    runTask(state.sendMessageAndWait("   "));
+    runTask(state.sendMessageAsync("   "));
     EXPECT_TRUE(gateway.requests("chat.send").isEmpty());
 
-    runTask(state.sendMessageAndWait("hello "));
+    runTask(state.sendMessageAsync("hello "));
     ASSERT_EQ(gateway.requests("chat.send").size(), 1);
     EXPECT_EQ(gateway.requests("chat.send")[0]["params"]["message"], "hello");
     EXPECT_TRUE(state.running());
     EXPECT_EQ(shown(), (QStringList{"me: hello", "typing"}));
     const QString firstRun = repo.runId();
 
-    runTask(state.sendMessageAndWait("again"));
+    runTask(state.sendMessageAsync("again"));
     ASSERT_EQ(gateway.requests("chat.abort").size(), 1);
     EXPECT_EQ(gateway.requests("chat.abort")[0]["params"]["runId"], toStd(firstRun));
     const QStringList order = [&] {
@@ -172,18 +172,18 @@ TEST_F(ChatScreenStateTest, FailuresOfSendResetAndSettingsAreShown) {
         return FakeGateway::error(r, "INVALID_REQUEST", "bad model");
     };
 
-    runTask(state.sendMessageAndWait("hello"));
+    runTask(state.sendMessageAsync("hello"));
     EXPECT_EQ(notices.text(), "model offline");
     EXPECT_EQ(notices.kind(), Notices::Error);
     EXPECT_EQ(shown(), QStringList{"me: hello"}); // the echo stays, no indicator
 
-    runTask(state.resetConversationAndWait());
+    runTask(state.resetConversationAsync());
     ASSERT_EQ(gateway.requests("chat.send").size(), 2);
     EXPECT_EQ(gateway.requests("chat.send")[1]["params"]["message"], "/reset");
     state.flushPending();
     EXPECT_EQ(shown(), QStringList{"me: /reset"});
 
-    runTask(state.updateSessionConfigAndWait("m/a", "low"));
+    runTask(state.updateSessionConfigAsync("m/a", "low"));
     EXPECT_EQ(notices.text(), "bad model");
     EXPECT_EQ(repo.model(), QString("m/b"));
 }
@@ -200,7 +200,7 @@ TEST_F(ChatScreenStateTest, ModelAndThinkingMenus) {
                                      "m/c"}}});
     };
     QSignalSpy ready(&state, &ChatScreenState::modelOptionsReady);
-    state._showModelOptions();
+    state.showModelOptions();
     ASSERT_TRUE(ready.wait(2000));
     const QVariantList entries = ready.first().first().toList();
     QStringList labels;
@@ -215,12 +215,12 @@ TEST_F(ChatScreenStateTest, ModelAndThinkingMenus) {
                            (e.toMap().value("checked").toBool() ? " ✓" : "");
     EXPECT_EQ(levelLabels, (QStringList{"OFF ✓", "LOW", "HIGH"}));
 
-    runTask(state.updateSessionConfigAndWait("m/a", "high"));
+    runTask(state.updateSessionConfigAsync("m/a", "high"));
     const Json patch = gateway.requests("sessions.patch").value(0)["params"];
     EXPECT_EQ(patch["model"], "m/a");
     EXPECT_EQ(patch["thinkingLevel"], "high");
     EXPECT_EQ(repo.model(), QString("m/a"));
-    runTask(state.updateSessionConfigAndWait("m/b", ""));
+    runTask(state.updateSessionConfigAsync("m/b", ""));
     EXPECT_FALSE(gateway.requests("sessions.patch").value(1)["params"].contains("thinkingLevel"));
 }
 

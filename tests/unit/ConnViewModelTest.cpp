@@ -121,7 +121,7 @@ TEST_F(ConnViewModelTest, WithoutASelectedServerConnectOnlyNotifies) {
     EXPECT_EQ(gateway.connections(), 0);
 }
 
-TEST_F(ConnViewModelTest, FollowsTheGatewayUntilDisposed) {
+TEST_F(ConnViewModelTest, FollowsTheGatewayWhileItLives) {
     servers->addServer(server("token", {}));
     QSignalSpy changed(vm.get(), &ConnViewModel::changed);
     vm->connect(); // started from a screen: nobody waits for it
@@ -131,11 +131,10 @@ TEST_F(ConnViewModelTest, FollowsTheGatewayUntilDisposed) {
     runTask(vm->disconnectAsync());
     EXPECT_FALSE(repo.connected());
 
-    vm->dispose();
-    changed.clear();
+    // Gone before the repository: the repository's next change reaches nothing.
+    vm.reset();
     runTask(repo.connect(GatewayConnectConfig::fromServer(server("token", {}))));
     EXPECT_TRUE(repo.connected());
-    EXPECT_EQ(changed.count(), 0);
 }
 
 } // namespace

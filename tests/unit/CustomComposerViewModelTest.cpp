@@ -51,16 +51,16 @@ TEST(CustomComposerViewModelTest, DroppedPathsJoinTheTextWithSingleSpaces) {
     };
     for (const auto& c : cases) {
         CustomComposerViewModel state;
-        EXPECT_EQ(state._insertDroppedPaths(c.current, c.paths), c.expected) << c.name;
+        EXPECT_EQ(state.insertDroppedPaths(c.current, c.paths), c.expected) << c.name;
     }
 }
 
 TEST(CustomComposerViewModelTest, DroppingInVoiceModeSwitchesToText) {
     CustomComposerViewModel state;
     state.setInputMode(CustomComposerViewModel::InputMode::Voice);
-    state._insertDroppedPaths("", {" "});
+    state.insertDroppedPaths("", {" "});
     EXPECT_EQ(state.inputMode(), CustomComposerViewModel::InputMode::Voice);
-    EXPECT_EQ(state._insertDroppedPaths("", {"/x"}), "/x ");
+    EXPECT_EQ(state.insertDroppedPaths("", {"/x"}), "/x ");
     EXPECT_EQ(state.inputMode(), CustomComposerViewModel::InputMode::Text);
 }
 

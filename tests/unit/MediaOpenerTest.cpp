@@ -95,10 +95,10 @@ TEST_F(MediaOpenerTest, LinksOpenOnlyForWebAndMailSchemes) {
 
 TEST_F(MediaOpenerTest, WebMediaGoToTheOpenerAndOtherSchemesAreRefused) {
     QSignalSpy failed(opener.get(), &MediaOpener::failed);
-    runTask(opener->openMediaAndWait("https://cdn.example/report.pdf"));
+    runTask(opener->openMediaAsync("https://cdn.example/report.pdf"));
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://cdn.example/report.pdf")});
-    runTask(opener->openMediaAndWait("file:///home/me/.ssh/id_ed25519"));
-    runTask(opener->openMediaAndWait("smb://host/share/a.exe"));
+    runTask(opener->openMediaAsync("file:///home/me/.ssh/id_ed25519"));
+    runTask(opener->openMediaAsync("smb://host/share/a.exe"));
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(failed.size(), 2);
     EXPECT_TRUE(media.paths.isEmpty());
@@ -108,7 +108,7 @@ TEST_F(MediaOpenerTest, GatewayMediaAreDownloadedAndOpenedAsTheTypeTheirBytesSho
     QSignalSpy downloaded(opener.get(), &MediaOpener::downloaded);
     media.body = pngBytes();
     // Named like a program by the agent; the bytes are a picture, so a picture it is saved as.
-    runTask(opener->openMediaAndWait(mediaUrl("out/../payload.exe")));
+    runTask(opener->openMediaAsync(mediaUrl("out/../payload.exe")));
     ASSERT_EQ(downloaded.size(), 1);
     const QString path = downloaded.first().first().toString();
     EXPECT_EQ(QFileInfo(path).fileName(), "payload.png");
@@ -143,7 +143,7 @@ TEST_F(MediaOpenerTest, GatewayFilesThatAreNotViewableOrNotThereAreRefusedWithou
         failed.clear();
         media.status = c.status;
         media.body = c.body;
-        runTask(opener->openMediaAndWait(mediaUrl("run.sh")));
+        runTask(opener->openMediaAsync(mediaUrl("run.sh")));
         ASSERT_EQ(failed.size(), 1) << c.failure.toStdString();
         EXPECT_EQ(failed.first().first().toString(), c.failure);
         EXPECT_FALSE(failed.first().first().toString().contains("secret-token"));
@@ -156,10 +156,10 @@ TEST_F(MediaOpenerTest, OpenerFailureNamesTheReferenceNotTheAddress) {
     opener->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened, false));
     QSignalSpy failed(opener.get(), &MediaOpener::failed);
     media.body = pngBytes();
-    runTask(opener->openMediaAndWait(mediaUrl("chart.png")));
+    runTask(opener->openMediaAsync(mediaUrl("chart.png")));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first().first().toString(), "无法打开：chart.png");
-    runTask(opener->openMediaAndWait("https://cdn.example/x.png"));
+    runTask(opener->openMediaAsync("https://cdn.example/x.png"));
     EXPECT_EQ(failed.last().first().toString(), "无法打开：https://cdn.example/x.png");
 }
 

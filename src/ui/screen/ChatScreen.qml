@@ -37,13 +37,13 @@ Page {
         screen.forceActiveFocus()
         if (!modelButton.visible)
             return
-        screenState._showModelOptions()
+        screenState.showModelOptions()
     }
     function showThinkingOptionsFor(modelId) {
         const levels = screenState.thinkingMenuEntries()
         if (levels.length === 0) {
             modelMenu.close()
-            screenState._updateSessionConfig(modelId, "")
+            screenState.updateSessionConfig(modelId, "")
             return
         }
         thinkingMenu.modelId = modelId
@@ -239,7 +239,7 @@ Page {
                 id: composer
                 Layout.fillWidth: true
                 running: screenState.running
-                onSendRequested: (text) => screenState._sendMessage(text)
+                onSendRequested: (text) => screenState.sendMessage(text)
                 onAttachmentRequested: attachmentSheet.open()
                 onStopRequested: screenState.abortRun()
 
@@ -248,7 +248,7 @@ Page {
                         objectName: "clearButton"
                         text: "Clear"
                         iconPath: Icons.sweep
-                        onClicked: screenState._resetConversation()
+                        onClicked: screenState.resetConversation()
                     }
                     ComposerActionButton {
                         id: modelButton
@@ -287,7 +287,7 @@ Page {
         onPicked: (entry) => {
             thinkingMenu.close()
             modelMenu.close()
-            screenState._updateSessionConfig(thinkingMenu.modelId, entry.value)
+            screenState.updateSessionConfig(thinkingMenu.modelId, entry.value)
         }
     }
 
@@ -305,7 +305,7 @@ Page {
         MenuItem {
             objectName: "messageMenuCopy"
             text: "复制"
-            onTriggered: screenState._copyMessage(messageMenu.text)
+            onTriggered: screenState.copyMessage(messageMenu.text)
         }
         MenuItem {
             objectName: "messageMenuSpeak"

@@ -196,11 +196,11 @@ void ChatScreenState::_showError(const std::exception_ptr& error) {
         _notices->showError(gatewayErrorText(error));
 }
 
-void ChatScreenState::_sendMessage(const QString& text) {
-    sendMessageAndWait(text);
+void ChatScreenState::sendMessage(const QString& text) {
+    sendMessageAsync(text);
 }
 
-QCoro::Task<void> ChatScreenState::sendMessageAndWait(QString text) {
+QCoro::Task<void> ChatScreenState::sendMessageAsync(QString text) {
     QPointer<ChatScreenState> self(this);
     if (text.trimmed().isEmpty() || !_viewModel)
         co_return;
@@ -232,13 +232,13 @@ void ChatScreenState::abortRun() {
 }
 
 void ChatScreenState::sendImage(const QUrl& file) {
-    sendAttachmentAndWait(QStringLiteral("image"), file);
+    sendAttachmentAsync(QStringLiteral("image"), file);
 }
 void ChatScreenState::sendFile(const QUrl& file) {
-    sendAttachmentAndWait(QStringLiteral("file"), file);
+    sendAttachmentAsync(QStringLiteral("file"), file);
 }
 
-QCoro::Task<void> ChatScreenState::sendAttachmentAndWait(QString kind, QUrl file) {
+QCoro::Task<void> ChatScreenState::sendAttachmentAsync(QString kind, QUrl file) {
     QPointer<ChatScreenState> self(this);
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     if (path.isEmpty() || !_viewModel)
@@ -260,11 +260,11 @@ QCoro::Task<void> ChatScreenState::sendAttachmentAndWait(QString kind, QUrl file
     }
 }
 
-void ChatScreenState::_resetConversation() {
-    resetConversationAndWait();
+void ChatScreenState::resetConversation() {
+    resetConversationAsync();
 }
 
-QCoro::Task<void> ChatScreenState::resetConversationAndWait() {
+QCoro::Task<void> ChatScreenState::resetConversationAsync() {
     QPointer<ChatScreenState> self(this);
     _frame.stop();
     _pending.clear();
@@ -281,7 +281,7 @@ QCoro::Task<void> ChatScreenState::resetConversationAndWait() {
     }
 }
 
-void ChatScreenState::_showModelOptions() {
+void ChatScreenState::showModelOptions() {
     [](QPointer<ChatScreenState> self, QPointer<ChatViewModel> vm) -> QCoro::Task<void> {
         if (!vm)
             co_return;
@@ -323,11 +323,11 @@ QVariantList ChatScreenState::thinkingMenuEntries() const {
     return entries;
 }
 
-void ChatScreenState::_updateSessionConfig(const QString& modelId, const QString& level) {
-    updateSessionConfigAndWait(modelId, level);
+void ChatScreenState::updateSessionConfig(const QString& modelId, const QString& level) {
+    updateSessionConfigAsync(modelId, level);
 }
 
-QCoro::Task<void> ChatScreenState::updateSessionConfigAndWait(QString modelId, QString level) {
+QCoro::Task<void> ChatScreenState::updateSessionConfigAsync(QString modelId, QString level) {
     QPointer<ChatScreenState> self(this);
     if (!_viewModel)
         co_return;
@@ -343,7 +343,7 @@ QCoro::Task<void> ChatScreenState::updateSessionConfigAndWait(QString modelId, Q
     }
 }
 
-void ChatScreenState::_copyMessage(const QString& text) {
+void ChatScreenState::copyMessage(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     if (_notices)
         _notices->showInfo(QStringLiteral("Copied: ") + text);

@@ -51,21 +51,21 @@ public:
     bool running() const { return _running; }
 
     // The composer's send action: a blank text does nothing; a run in progress is aborted first.
-    Q_INVOKABLE void _sendMessage(const QString& text);
+    Q_INVOKABLE void sendMessage(const QString& text);
     // The composer's stop button. A failure is only logged: the button goes when the repository ends the run.
     Q_INVOKABLE void abortRun();
     // The chosen image or file sent as one attachment, the local path as the message text.
     Q_INVOKABLE void sendImage(const QUrl& file);
     Q_INVOKABLE void sendFile(const QUrl& file);
     // "Clear": the list empties at once, then "/reset" goes out as a chat message.
-    Q_INVOKABLE void _resetConversation();
+    Q_INVOKABLE void resetConversation();
     // Loads the model list, then answers with modelOptionsReady.
-    Q_INVOKABLE void _showModelOptions();
+    Q_INVOKABLE void showModelOptions();
     // The thinking levels for the second menu: {label, value, checked}; empty when the gateway offers none.
     Q_INVOKABLE QVariantList thinkingMenuEntries() const;
     // Applies a model, with a thinking level unless level is empty.
-    Q_INVOKABLE void _updateSessionConfig(const QString& modelId, const QString& level);
-    Q_INVOKABLE void _copyMessage(const QString& text);
+    Q_INVOKABLE void updateSessionConfig(const QString& modelId, const QString& level);
+    Q_INVOKABLE void copyMessage(const QString& text);
     Q_INVOKABLE void readAloud(const QString& text);
     // The author of the bubble at a row; empty outside the list. Bubbles use it to group with their
     // neighbours.
@@ -78,10 +78,10 @@ public:
     void _addTypingIndicator();
     void _removeTypingIndicator();
 
-    QCoro::Task<void> sendMessageAndWait(QString text);
-    QCoro::Task<void> sendAttachmentAndWait(QString kind, QUrl file);
-    QCoro::Task<void> resetConversationAndWait();
-    QCoro::Task<void> updateSessionConfigAndWait(QString modelId, QString level);
+    QCoro::Task<void> sendMessageAsync(QString text);
+    QCoro::Task<void> sendAttachmentAsync(QString kind, QUrl file);
+    QCoro::Task<void> resetConversationAsync();
+    QCoro::Task<void> updateSessionConfigAsync(QString modelId, QString level);
 
     // Applies the streamed changes still waiting for the next frame.
     void flushPending();

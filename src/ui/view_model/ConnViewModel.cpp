@@ -12,15 +12,7 @@ Q_LOGGING_CATEGORY(lcConnViewModel, "ConnViewModel")
 
 ConnViewModel::ConnViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent)
     : QObject(parent), _gateway(gateway), _servers(servers) {
-    _following = QObject::connect(&_gateway, &GatewayRepository::changed, this, &ConnViewModel::changed);
-}
-
-ConnViewModel::~ConnViewModel() {
-    dispose();
-}
-
-void ConnViewModel::dispose() {
-    QObject::disconnect(_following);
+    QObject::connect(&_gateway, &GatewayRepository::changed, this, &ConnViewModel::changed);
 }
 
 bool ConnViewModel::connected() const {

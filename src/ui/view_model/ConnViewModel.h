@@ -24,7 +24,6 @@ class ConnViewModel : public QObject {
 
 public:
     ConnViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent = nullptr);
-    ~ConnViewModel() override;
 
     bool connected() const;
     bool isReconnecting() const;
@@ -40,9 +39,6 @@ public:
     Q_INVOKABLE void reconnect();
     Q_INVOKABLE void disconnect();
 
-    // Stops following the gateway repository.
-    void dispose();
-
 signals:
     void changed();
 
@@ -54,5 +50,4 @@ private:
 
     GatewayRepository& _gateway;
     ServerRepository& _servers;
-    QMetaObject::Connection _following;
 };

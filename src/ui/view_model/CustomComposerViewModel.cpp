@@ -35,7 +35,7 @@ QStringList CustomComposerViewModel::pathsOf(const QList<QUrl>& urls) {
     return paths;
 }
 
-QString CustomComposerViewModel::_insertDroppedPaths(const QString& current, const QStringList& paths) {
+QString CustomComposerViewModel::insertDroppedPaths(const QString& current, const QStringList& paths) {
     QStringList quoted;
     for (const QString& path : paths)
         if (!path.trimmed().isEmpty())
@@ -50,7 +50,7 @@ QString CustomComposerViewModel::_insertDroppedPaths(const QString& current, con
     return text;
 }
 
-void CustomComposerViewModel::_startRecording() {
+void CustomComposerViewModel::startRecording() {
     if (!_recognizer)
         return;
     // Taken back at every press: the voice screen registers its own callbacks while it is open.
@@ -67,7 +67,7 @@ void CustomComposerViewModel::_startRecording() {
     _recognizer->start();
 }
 
-void CustomComposerViewModel::_stopRecording() {
+void CustomComposerViewModel::stopRecording() {
     if (_recognizer)
         _recognizer->stop();
 }

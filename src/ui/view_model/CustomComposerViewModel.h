@@ -31,13 +31,13 @@ public:
     // The text after dropping files on it: the paths, quoted where a shell would split or expand them, joined
     // by spaces, set apart from what was typed by one space and followed by one. Unchanged when no path is
     // left after dropping blank ones. A drop in voice mode switches to text.
-    Q_INVOKABLE QString _insertDroppedPaths(const QString& current, const QStringList& paths);
+    Q_INVOKABLE QString insertDroppedPaths(const QString& current, const QStringList& paths);
     static QString _quotePathIfNeeded(const QString& path);
     // The dropped URLs as paths of this system (local files), or as they are.
     Q_INVOKABLE static QStringList pathsOf(const QList<QUrl>& urls);
 
-    Q_INVOKABLE void _startRecording();
-    Q_INVOKABLE void _stopRecording();
+    Q_INVOKABLE void startRecording();
+    Q_INVOKABLE void stopRecording();
 
 signals:
     void inputModeChanged();

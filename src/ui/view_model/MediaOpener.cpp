@@ -57,10 +57,10 @@ void MediaOpener::openLink(const QString& text) {
 }
 
 void MediaOpener::openMedia(const QString& text) {
-    openMediaAndWait(text);
+    openMediaAsync(text);
 }
 
-QCoro::Task<void> MediaOpener::openMediaAndWait(QString text) {
+QCoro::Task<void> MediaOpener::openMediaAsync(QString text) {
     const QString scheme = uriSchemeOf(text);
     if (scheme.isEmpty())
         co_return;

@@ -31,7 +31,7 @@ public:
     Q_INVOKABLE void openMedia(const QString& url);
 
     // The same, for callers that wait for the end (tests).
-    QCoro::Task<void> openMediaAndWait(QString url);
+    QCoro::Task<void> openMediaAsync(QString url);
 
     // Downloads end with an error when larger than this.
     static constexpr qint64 kMaxDownloadBytes = 200 * 1024 * 1024;

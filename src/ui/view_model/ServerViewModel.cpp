@@ -12,15 +12,7 @@ Q_LOGGING_CATEGORY(lcServerViewModel, "ServerViewModel")
 
 ServerViewModel::ServerViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent)
     : QObject(parent), _gateway(gateway), _servers(servers) {
-    _following = QObject::connect(&_servers, &ServerRepository::changed, this, &ServerViewModel::changed);
-}
-
-ServerViewModel::~ServerViewModel() {
-    dispose();
-}
-
-void ServerViewModel::dispose() {
-    QObject::disconnect(_following);
+    QObject::connect(&_servers, &ServerRepository::changed, this, &ServerViewModel::changed);
 }
 
 const QList<ServerConfig>& ServerViewModel::servers() const {

@@ -24,7 +24,6 @@ class ServerViewModel : public QObject {
 
 public:
     ServerViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent = nullptr);
-    ~ServerViewModel() override;
 
     const QList<ServerConfig>& servers() const;
     const std::optional<ServerConfig>& selectedServer() const;
@@ -50,8 +49,6 @@ public:
     QCoro::Task<void> removeServer(QString id);
     Q_INVOKABLE void remove(const QString& id);
 
-    void dispose();
-
 signals:
     void changed();
     void serverRemoved(const QString& id, int remaining);
@@ -59,5 +56,4 @@ signals:
 private:
     GatewayRepository& _gateway;
     ServerRepository& _servers;
-    QMetaObject::Connection _following;
 };

@@ -48,10 +48,10 @@ void SidebarViewModel::loadSessions() {
 }
 
 void SidebarViewModel::createSession() {
-    createSessionAndWait();
+    createSessionAsync();
 }
 
-QCoro::Task<void> SidebarViewModel::createSessionAndWait() {
+QCoro::Task<void> SidebarViewModel::createSessionAsync() {
     QPointer<SidebarViewModel> self(this);
     if (_creating || !_viewModel || !_conn)
         co_return;
@@ -94,10 +94,10 @@ void SidebarViewModel::openSession(const QString& key) {
 }
 
 void SidebarViewModel::renameSession(const QString& key, const QString& agentId, const QString& label) {
-    renameSessionAndWait(key, agentId, label);
+    renameSessionAsync(key, agentId, label);
 }
 
-QCoro::Task<void> SidebarViewModel::renameSessionAndWait(QString key, QString agentId, QString label) {
+QCoro::Task<void> SidebarViewModel::renameSessionAsync(QString key, QString agentId, QString label) {
     QPointer<SidebarViewModel> self(this);
     if (!_viewModel)
         co_return;
@@ -113,10 +113,10 @@ QCoro::Task<void> SidebarViewModel::renameSessionAndWait(QString key, QString ag
 }
 
 void SidebarViewModel::deleteSession(const QString& key, const QString& agentId) {
-    deleteSessionAndWait(key, agentId);
+    deleteSessionAsync(key, agentId);
 }
 
-QCoro::Task<void> SidebarViewModel::deleteSessionAndWait(QString key, QString agentId) {
+QCoro::Task<void> SidebarViewModel::deleteSessionAsync(QString key, QString agentId) {
     QPointer<SidebarViewModel> self(this);
     if (!_deletingKey.isEmpty() || !_viewModel)
         co_return;

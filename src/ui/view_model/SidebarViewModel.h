@@ -52,9 +52,9 @@ public:
     Q_INVOKABLE void deleteSession(const QString& key, const QString& agentId);
     Q_INVOKABLE void sharePairing();
 
-    QCoro::Task<void> createSessionAndWait();
-    QCoro::Task<void> renameSessionAndWait(QString key, QString agentId, QString label);
-    QCoro::Task<void> deleteSessionAndWait(QString key, QString agentId);
+    QCoro::Task<void> createSessionAsync();
+    QCoro::Task<void> renameSessionAsync(QString key, QString agentId, QString label);
+    QCoro::Task<void> deleteSessionAsync(QString key, QString agentId);
 
 signals:
     void dependenciesChanged();

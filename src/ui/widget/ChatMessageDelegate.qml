@@ -108,7 +108,7 @@ Item {
                         mine: message.mine
                         maxWidth: message.maxBubbleWidth - 28
                         onLinkActivated: (link) => message.openLinkRequested(link)
-                        onCopyRequested: (text) => message.chatState._copyMessage(text)
+                        onCopyRequested: (text) => message.chatState.copyMessage(text)
                     }
                 }
             }

@@ -169,9 +169,9 @@ Rectangle {
                     text: pressed ? "松开 发送" : "按住 说话"
                     flat: true
                     Accessible.name: "按住说话"
-                    onPressed: composerState._startRecording()
-                    onReleased: composerState._stopRecording()
-                    onCanceled: composerState._stopRecording()
+                    onPressed: composerState.startRecording()
+                    onReleased: composerState.stopRecording()
+                    onCanceled: composerState.stopRecording()
                 }
 
                 ComposerIconButton {
@@ -215,7 +215,7 @@ Rectangle {
                 onExited: drop.dragOver = false
                 onDropped: (event) => {
                     drop.dragOver = false
-                    const text = composerState._insertDroppedPaths(input.text, composerState.pathsOf(event.urls))
+                    const text = composerState.insertDroppedPaths(input.text, composerState.pathsOf(event.urls))
                     if (text !== input.text) {
                         input.text = text
                         input.cursorPosition = text.length
