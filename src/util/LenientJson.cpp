@@ -16,6 +16,21 @@ const Json* firstPresent(const Json& object, std::initializer_list<const char*> 
     return nullptr;
 }
 
+const Json& member(const Json& object, const char* key) {
+    static const Json null;
+    if (!object.is_object())
+        return null;
+    const auto it = object.find(key);
+    return it != object.end() ? *it : null;
+}
+
+std::optional<QString> stringAt(const Json& object, const char* key) {
+    const Json& value = member(object, key);
+    if (!value.is_string())
+        return std::nullopt;
+    return QString::fromStdString(value.get<std::string>());
+}
+
 QString textForm(const Json& value) {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());

@@ -17,6 +17,10 @@ using Json = nlohmann::ordered_json;
 // null earlier one); nullptr when there is none or the value is not an object.
 const Json* firstPresent(const Json& object, std::initializer_list<const char*> keys);
 
+// The value under key; null when absent or when object is not an object.
+const Json& member(const Json& object, const char* key);
+// The string under key as it stands; nothing when absent, of another type, or object is not an object.
+std::optional<QString> stringAt(const Json& object, const char* key);
 // A string as it stands; any other value as JSON text ("42", "true", "[1,2]"); null as "".
 QString textForm(const Json& value);
 

@@ -43,6 +43,36 @@ std::optional<double> number(const Json& object, const char* key) {
     return v ? std::optional(v->get<double>()) : std::nullopt;
 }
 
+std::optional<qint64> integer(const Json& object, const char* key) {
+    const Json* v = check(object, key, Kind::Integer);
+    return v ? std::optional(v->get<qint64>()) : std::nullopt;
+}
+
+QString requiredText(const Json& object, const char* key) {
+    const std::optional<QString> v = text(object, key);
+    if (!v)
+        throw std::runtime_error(std::string("key \"") + key + "\" is missing");
+    return *v;
+}
+
+Json objectOrEmpty(const Json& object, const char* key) {
+    const Json* v = check(object, key, Kind::Object);
+    return v ? *v : Json::object();
+}
+
+std::optional<QStringList> textList(const Json& object, const char* key) {
+    const Json* v = check(object, key, Kind::List);
+    if (!v)
+        return std::nullopt;
+    QStringList out;
+    for (const Json& e : *v) {
+        if (!e.is_string())
+            throw std::runtime_error(std::string("key \"") + key + "\" holds a value that is not text");
+        out << toQString(e.get<std::string>());
+    }
+    return out;
+}
+
 QStringList textsOf(const Json& object, const char* key) {
     QStringList out;
     if (const Json* v = check(object, key, Kind::List))

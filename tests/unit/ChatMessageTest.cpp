@@ -88,3 +88,74 @@ TEST(ChatMessageTest, AttachmentsTravelWithTheirFourKeys) {
 }
 
 } // namespace
+
+namespace {
+
+ChatMessageContent textPart(const QString& text) {
+    return {.text = text};
+}
+
+// History entries come in several shapes; each is read into the parts the chat shows.
+TEST(ChatMessageHistoryTest, EntriesBecomeTheirVisibleParts) {
+    const struct {
+        const char* name;
+        const char* entry;
+        QList<ChatMessageContent> content; // empty: the entry is not shown
+    } cases[] = {
+        {"text parts", R"({"id": "a", "role": "user", "content": [{"type": "text", "text": "hi"}]})",
+         {textPart("hi")}},
+        {"input and output text", R"({"id": "a", "role": "assistant", "content": [
+             {"type": "input_text", "content": "q"}, {"type": "output_text", "text": "a"}]})",
+         {textPart("q"), textPart("a")}},
+        {"an assistant's media line becomes a media part",
+         R"({"id": "a", "role": "assistant", "content": [{"type": "text", "text": "看图\nMEDIA: /tmp/p.png"}]})",
+         {textPart("看图"), ChatMessageContent{.type = "image", .text = "/tmp/p.png", .fileName = "p.png"}}},
+        {"a user's media line stays text",
+         R"({"id": "a", "role": "user", "content": [{"type": "text", "text": "MEDIA: /tmp/p.png"}]})",
+         {textPart("MEDIA: /tmp/p.png")}},
+        {"an image with data", R"({"id": "a", "role": "user", "content": [
+             {"type": "image", "content": "AAEC", "mimeType": "image/png", "fileName": "x.png"}]})",
+         {ChatMessageContent{.type = "image", .mimeType = "image/png", .fileName = "x.png", .base64 = "AAEC"}}},
+        {"an image without data shows its address",
+         R"({"id": "a", "role": "user", "content": [{"type": "image", "url": "https://h/x.png"}]})",
+         {textPart("https://h/x.png")}},
+        {"text content with an image path", R"({"id": "a", "role": "user", "content": "看看",
+             "MediaType": "image/jpeg", "MediaPaths": ["  ", " /tmp/q.jpg "]})",
+         {ChatMessageContent{.type = "image", .text = "/tmp/q.jpg"}, textPart("看看")}},
+        {"bare text key", R"({"id": "a", "role": "assistant", "text": "plain"})", {textPart("plain")}},
+        {"wrongly typed parts are skipped", R"({"id": "a", "role": "user", "content": [
+             7, {"type": "tool_use"}, {"type": "text", "text": 5}, {"type": "text", "text": "ok"}]})",
+         {textPart(QString()), textPart("ok")}},
+        {"system role", R"({"id": "a", "role": "system", "content": [{"type": "text", "text": "x"}]})", {}},
+        {"tool role", R"({"id": "a", "role": "toolResult", "content": [{"type": "text", "text": "x"}]})", {}},
+        {"nothing to show", R"({"id": "a", "role": "user", "content": []})", {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<ChatMessage> m = ChatMessage::fromHistoryEntry(Json::parse(c.entry), 0);
+        if (c.content.isEmpty()) {
+            EXPECT_EQ(m, std::nullopt) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_EQ(m->content, c.content) << c.name;
+    }
+}
+
+TEST(ChatMessageHistoryTest, IdsTimestampsAndRunKeys) {
+    const auto read = [](const char* entry, qsizetype position = 0) {
+        return *ChatMessage::fromHistoryEntry(Json::parse(entry), position);
+    };
+    EXPECT_EQ(read(R"({"role": "user", "text": "x", "__openclaw": {"id": 42}})").id, "42");
+    EXPECT_EQ(read(R"({"id": "", "role": "user", "text": "x", "__openclaw": {"id": "m9"}})").id, "m9");
+    const ChatMessage unnamed0 = read(R"({"role": "user", "text": "x"})", 0);
+    const ChatMessage unnamed1 = read(R"({"role": "user", "text": "x"})", 1);
+    EXPECT_TRUE(unnamed0.id.startsWith("msg_"));
+    EXPECT_NE(unnamed0.id, unnamed1.id);
+    EXPECT_EQ(read(R"({"role": "user", "text": "x", "timestamp": 1700000000123})").timestamp, 1700000000123);
+    EXPECT_EQ(read(R"({"role": "user", "text": "x", "timestamp": "1700000000123"})").timestamp, std::nullopt);
+    EXPECT_EQ(read(R"({"role": "user", "text": "x", "idempotencyKey": "chat_1:u"})").idempotencyKey, "chat_1:u");
+    EXPECT_EQ(read(R"({"text": "x"})").role, "user");
+    EXPECT_THROW(ChatMessage::fromHistoryEntry(Json::array(), 0), std::runtime_error);
+}
+
+} // namespace

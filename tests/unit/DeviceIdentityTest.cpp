@@ -230,7 +230,7 @@ TEST_F(DeviceIdentityManagerTest, UnreadableRecordIsReportedAndReplaced) {
         nlohmann::ordered_json identity, version;
         std::string error;
     } cases[] = {
-        {"field of the wrong type", numericKey, 2, "identity field \"publicKey\" is not a string"},
+        {"field of the wrong type", numericKey, 2, "key \"publicKey\" has the wrong type"},
         {"identity not a map", "text", 2, "identity is not a map"},
         {"version not an integer", good.toJson(), "2", "identity_version is not an integer"},
         {"keys of two pairs", otherPublicKey, 2, "stored device keys do not form an Ed25519 key pair"},

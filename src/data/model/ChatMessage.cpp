@@ -1,28 +1,16 @@
 #include "data/model/ChatMessage.h"
 
+#include "util/LenientJson.h"
+#include "util/SplitMediaFromOutput.h"
+#include "util/StrictJson.h"
+
+#include <QDateTime>
+
 #include <stdexcept>
 
 namespace {
 
-[[noreturn]] void wrongType(const char* key) {
-    throw std::runtime_error(std::string("message key \"") + key + "\" has the wrong type");
-}
-
-std::optional<QString> optionalText(const Json& o, const char* key) {
-    const auto it = o.find(key);
-    if (it == o.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        wrongType(key);
-    return toQString(it->get<std::string>());
-}
-
-QString requiredText(const Json& o, const char* key) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_string())
-        wrongType(key);
-    return toQString(it->get<std::string>());
-}
+using StrictJson::requiredText;
 
 void putOptional(Json& o, const char* key, const std::optional<QString>& v) {
     if (v)
@@ -31,17 +19,105 @@ void putOptional(Json& o, const char* key, const std::optional<QString>& v) {
 
 QString show(const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); }
 
+
+// One content item of a history entry; nothing for kinds the chat does not show.
+std::optional<ChatMessageContent> parseContentItem(const Json& item) {
+    if (!item.is_object())
+        return std::nullopt;
+    const QString type = LenientJson::stringAt(item, "type").value_or(QStringLiteral("text"));
+    if (type == QLatin1String("text") || type == QLatin1String("input_text") ||
+        type == QLatin1String("output_text")) {
+        ChatMessageContent c;
+        c.text = item.contains("text") ? LenientJson::stringAt(item, "text") : LenientJson::stringAt(item, "content");
+        return c;
+    }
+    if (type == QLatin1String("image")) {
+        const std::optional<QString> data =
+            item.contains("content") ? LenientJson::stringAt(item, "content") : LenientJson::stringAt(item, "base64");
+        if (!data) {
+            ChatMessageContent c;
+            c.text = LenientJson::stringAt(item, "url");
+            return c;
+        }
+        ChatMessageContent c;
+        c.type = QStringLiteral("image");
+        c.mimeType = LenientJson::stringAt(item, "mimeType");
+        c.fileName = LenientJson::stringAt(item, "fileName");
+        if (!data->trimmed().isEmpty())
+            c.base64 = *data;
+        return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> gatewayMediaPath(const Json& entry) {
+    if (const auto path = LenientJson::stringAt(entry, "MediaPath"); path && !path->trimmed().isEmpty())
+        return path->trimmed();
+    const Json& paths = LenientJson::member(entry, "MediaPaths");
+    if (paths.is_array())
+        for (const Json& p : paths)
+            if (p.is_string() && !toQString(p.get<std::string>()).trimmed().isEmpty())
+                return toQString(p.get<std::string>()).trimmed();
+    return std::nullopt;
+}
+
+QList<ChatMessageContent> parseEntryContents(const Json& entry, const QString& role) {
+    QList<ChatMessageContent> out;
+    const Json& content = LenientJson::member(entry, "content");
+    if (content.is_array()) {
+        for (const Json& item : content) {
+            const auto parsed = parseContentItem(item);
+            if (!parsed)
+                continue;
+            if (role != QLatin1String("assistant")) {
+                out << *parsed;
+                continue;
+            }
+            const SplitMediaResult split = splitMediaFromOutput(parsed->text.value_or(QString()));
+            if (!split.text.isEmpty()) {
+                ChatMessageContent kept = *parsed;
+                kept.text = split.text;
+                out << kept;
+            } else if (split.mediaUrls.isEmpty()) {
+                out << *parsed;
+            }
+            for (const QString& url : split.mediaUrls)
+                out << ChatMessageContent::forMedia(url);
+        }
+        return out;
+    }
+    if (content.is_string() && !content.get<std::string>().empty()) {
+        const QString text = toQString(content.get<std::string>());
+        ChatMessageContent textPart;
+        textPart.text = text;
+        if (LenientJson::stringAt(entry, "MediaType").value_or(QString()).startsWith(QLatin1String("image"))) {
+            ChatMessageContent image;
+            image.type = QStringLiteral("image");
+            image.text = gatewayMediaPath(entry).value_or(text);
+            out << image;
+        }
+        out << textPart;
+        return out;
+    }
+    if (const auto text = LenientJson::stringAt(entry, "text"); text && !text->isEmpty()) {
+        ChatMessageContent c;
+        c.text = *text;
+        out << c;
+    }
+    return out;
+}
+
 } // namespace
 
 ChatMessageContent ChatMessageContent::fromJson(const Json& json) {
     if (!json.is_object())
         throw std::runtime_error("message content is not an object");
     ChatMessageContent c;
-    c.type = optionalText(json, "type").value_or(QStringLiteral("text"));
-    c.text = optionalText(json, "text");
-    c.mimeType = optionalText(json, "mimeType");
-    c.fileName = optionalText(json, "fileName");
-    c.base64 = optionalText(json, "base64");
+    c.type = StrictJson::text(json, "type").value_or(QStringLiteral("text"));
+    c.text = StrictJson::text(json, "text");
+    c.mimeType = StrictJson::text(json, "mimeType");
+    c.fileName = StrictJson::text(json, "fileName");
+    c.base64 = StrictJson::text(json, "base64");
     return c;
 }
 
@@ -63,19 +139,16 @@ ChatMessage ChatMessage::fromJson(const Json& json) {
     if (!json.is_object())
         throw std::runtime_error("message is not an object");
     ChatMessage m;
-    m.id = optionalText(json, "id").value_or(QString());
+    m.id = StrictJson::text(json, "id").value_or(QString());
     m.role = requiredText(json, "role");
-    const auto content = json.find("content");
-    if (content == json.end() || !content->is_array())
-        wrongType("content");
+    const Json* content = StrictJson::check(json, "content", StrictJson::Kind::List);
+    if (!content)
+        throw std::runtime_error("message key \"content\" is missing");
     for (const Json& part : *content)
         m.content << ChatMessageContent::fromJson(part);
-    if (const auto ts = json.find("timestamp"); ts != json.end() && !ts->is_null()) {
-        if (!ts->is_number())
-            wrongType("timestamp");
+    if (const Json* ts = StrictJson::check(json, "timestamp", StrictJson::Kind::Number))
         m.timestamp = ts->is_number_integer() ? ts->get<qint64>() : static_cast<qint64>(ts->get<double>());
-    }
-    m.idempotencyKey = optionalText(json, "idempotencyKey");
+    m.idempotencyKey = StrictJson::text(json, "idempotencyKey");
     return m;
 }
 
@@ -114,4 +187,56 @@ Json OutgoingAttachment::toJson() const {
 QString OutgoingAttachment::toString() const {
     return QStringLiteral("OutgoingAttachment(type: %1, mimeType: %2, fileName: %3, base64: %4)")
         .arg(type, mimeType, fileName, base64);
+}
+
+ChatMessageContent ChatMessageContent::forMedia(const QString& reference) {
+    ChatMessageContent c;
+    c.type = mediaKindOf(reference);
+    c.text = reference;
+    c.fileName = mediaFileNameOf(reference);
+    return c;
+}
+
+std::optional<ChatMessage> ChatMessage::fromHistoryEntry(const Json& entry, qsizetype position) {
+    if (!entry.is_object())
+        throw std::runtime_error("history entry is not an object");
+    const QString role = LenientJson::stringAt(entry, "role").value_or(QStringLiteral("user"));
+    if (role != QLatin1String("user") && role != QLatin1String("assistant"))
+        return std::nullopt;
+    QList<ChatMessageContent> contents = parseEntryContents(entry, role);
+    if (contents.isEmpty())
+        return std::nullopt;
+    QString id = LenientJson::stringAt(entry, "id").value_or(QString());
+    if (id.isEmpty()) {
+        const Json& metaId = LenientJson::member(LenientJson::member(entry, "__openclaw"), "id");
+        if (!metaId.is_null())
+            id = LenientJson::textForm(metaId);
+    }
+    if (id.isEmpty())
+        id = QStringLiteral("msg_%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000 + position);
+    const Json& ts = LenientJson::member(entry, "timestamp");
+    return ChatMessage{id, role, std::move(contents),
+                       ts.is_number_integer() ? std::optional(ts.get<qint64>()) : std::nullopt,
+                       LenientJson::stringAt(entry, "idempotencyKey")};
+}
+
+QString mediaKindOf(const QString& reference) {
+    const int dot = reference.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QStringLiteral("file");
+    const QString ext = reference.mid(dot).toLower();
+    static const QStringList images{".png", ".jpg", ".jpeg", ".webp", ".gif", ".heic", ".heif"};
+    static const QStringList audio{".mp3", ".wav", ".ogg", ".opus", ".m4a"};
+    static const QStringList video{".mp4", ".mov", ".webm"};
+    if (images.contains(ext))
+        return QStringLiteral("image");
+    if (audio.contains(ext))
+        return QStringLiteral("audio");
+    if (video.contains(ext))
+        return QStringLiteral("video");
+    return QStringLiteral("file");
+}
+
+QString mediaFileNameOf(const QString& reference) {
+    return reference.section(QLatin1Char('/'), -1);
 }

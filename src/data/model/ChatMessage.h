@@ -21,6 +21,8 @@ struct ChatMessageContent {
     Json toJson() const;
     // Strict: a listed key present with another JSON type fails (std::runtime_error).
     static ChatMessageContent fromJson(const Json& json);
+    // A media reference (a path or an address) shown as its kind, named by its last segment.
+    static ChatMessageContent forMedia(const QString& reference);
 };
 
 // A message as the repository reports it. Immutable once handed out.
@@ -36,6 +38,11 @@ struct ChatMessage {
     Json toJson() const;
     // "role" must be text and "content" a list of objects; other keys may be absent; wrong types fail.
     static ChatMessage fromJson(const Json& json);
+    // One entry of the gateway's "chat.history": nothing for roles other than user and assistant and for
+    // entries with nothing to show. An assistant's media lines become media parts. An entry without an id
+    // takes its "__openclaw" id, else one made from the clock and position (its index in the answer).
+    // Lenient about the parts it reads; an entry that is not an object fails (std::runtime_error).
+    static std::optional<ChatMessage> fromHistoryEntry(const Json& entry, qsizetype position);
 };
 
 // What the user attaches to a message; sent in "chat.send" as {type, content, mimeType, fileName}.
@@ -50,5 +57,10 @@ struct OutgoingAttachment {
     Json toJson() const;
     static OutgoingAttachment fromJson(const Json& json);
 };
+
+// Media kind of a reference by its extension: "image", "audio", "video" or "file".
+QString mediaKindOf(const QString& reference);
+// The last "/"-separated segment.
+QString mediaFileNameOf(const QString& reference);
 
 Q_DECLARE_METATYPE(ChatMessage)

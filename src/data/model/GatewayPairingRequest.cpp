@@ -2,6 +2,7 @@
 
 #include "util/Base64Url.h"
 #include "util/Json.h"
+#include "util/LenientJson.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -110,13 +111,6 @@ std::optional<QStringList> _parseFallbackUrls(const Json* urls, const QString& m
     return out;
 }
 
-// The key's value, or null when it is absent.
-const Json& valueAt(const Json& object, const char* key) {
-    static const Json absent;
-    const auto it = object.find(key);
-    return it == object.end() ? absent : *it;
-}
-
 // An optional text key: absent or null is none, a text is trimmed (empty is none), any other type is invalid.
 bool optionalText(const Json& value, std::optional<QString>& out) {
     if (value.is_null())
@@ -142,7 +136,7 @@ std::optional<GatewayPairingRequest> _decodeJson(const QString& text) {
     if (!doc.is_object())
         return std::nullopt;
 
-    const Json& urlValue = valueAt(doc, "url");
+    const Json& urlValue = LenientJson::member(doc, "url");
     if (!urlValue.is_string())
         return std::nullopt;
     const QString urlText = toQString(urlValue.get<std::string>()).trimmed();
@@ -164,14 +158,14 @@ std::optional<GatewayPairingRequest> _decodeJson(const QString& text) {
     if (!inRange(request.port, 1, 65535))
         return std::nullopt;
 
-    const Json& bootstrap = valueAt(doc, "bootstrapToken");
+    const Json& bootstrap = LenientJson::member(doc, "bootstrapToken");
     if (!bootstrap.is_string())
         return std::nullopt;
     request.bootstrapToken = toQString(bootstrap.get<std::string>()).trimmed();
     if (request.bootstrapToken.isEmpty())
         return std::nullopt;
 
-    const Json& expires = valueAt(doc, "expiresAtMs");
+    const Json& expires = LenientJson::member(doc, "expiresAtMs");
     if (!expires.is_null() &&
         (!expires.is_number() || hasExpired(expires, QDateTime::currentMSecsSinceEpoch())))
         return std::nullopt;
@@ -182,15 +176,15 @@ std::optional<GatewayPairingRequest> _decodeJson(const QString& text) {
         return std::nullopt;
     request.fallbackUrls = std::move(*fallbacks);
 
-    const Json& fingerprint = valueAt(doc, "tlsFingerprint");
+    const Json& fingerprint = LenientJson::member(doc, "tlsFingerprint");
     if (!fingerprint.is_null()) {
         request.tlsFingerprint = _normalizeTlsFingerprint(fingerprint);
         if (!request.tlsFingerprint)
             return std::nullopt;
     }
 
-    if (!optionalText(valueAt(doc, "token"), request.token) ||
-        !optionalText(valueAt(doc, "password"), request.password))
+    if (!optionalText(LenientJson::member(doc, "token"), request.token) ||
+        !optionalText(LenientJson::member(doc, "password"), request.password))
         return std::nullopt;
 
     const QString path = url->path(QUrl::FullyEncoded);

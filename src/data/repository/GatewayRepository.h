@@ -176,7 +176,3 @@ private:
     QHash<QString, StreamingMessageState> _streamingStates;
 };
 
-// Media kind of a reference by its extension: "image", "audio", "video" or "file".
-QString mediaKindOf(const QString& reference);
-// The last "/"-separated segment.
-QString mediaFileNameOf(const QString& reference);

@@ -2,6 +2,7 @@
 // "chat" and "agent" events.
 #include "data/repository/GatewayRepository.h"
 #include "data/service/GatewayErrors.h"
+#include "util/LenientJson.h"
 #include "util/SplitMediaFromOutput.h"
 #include "util/StringUtil.h"
 
@@ -26,66 +27,11 @@ QString newRunId() {
     return QStringLiteral("chat_%1_%2").arg(nowMs()).arg(freshId().left(8));
 }
 
-std::optional<QString> textAt(const Json& object, const char* key) {
-    if (!object.is_object())
-        return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
-        return std::nullopt;
-    return toQString(it->get<std::string>());
-}
-
-const Json& memberOrNull(const Json& object, const char* key) {
-    static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto it = object.find(key);
-    return it != object.end() ? *it : null;
-}
-
-// One content item of a history entry; nothing for kinds the chat does not show.
-std::optional<ChatMessageContent> parseContentItem(const Json& item) {
-    if (!item.is_object())
-        return std::nullopt;
-    const QString type = textAt(item, "type").value_or(QStringLiteral("text"));
-    if (type == QLatin1String("text") || type == QLatin1String("input_text") ||
-        type == QLatin1String("output_text")) {
-        ChatMessageContent c;
-        c.text = item.contains("text") ? textAt(item, "text") : textAt(item, "content");
-        return c;
-    }
-    if (type == QLatin1String("image")) {
-        const std::optional<QString> data =
-            item.contains("content") ? textAt(item, "content") : textAt(item, "base64");
-        if (!data) {
-            ChatMessageContent c;
-            c.text = textAt(item, "url");
-            return c;
-        }
-        ChatMessageContent c;
-        c.type = QStringLiteral("image");
-        c.mimeType = textAt(item, "mimeType");
-        c.fileName = textAt(item, "fileName");
-        if (!data->trimmed().isEmpty())
-            c.base64 = *data;
-        return c;
-    }
-    return std::nullopt;
-}
-
-ChatMessageContent mediaContent(const QString& reference) {
-    ChatMessageContent c;
-    c.type = mediaKindOf(reference);
-    c.text = reference;
-    c.fileName = mediaFileNameOf(reference);
-    return c;
-}
-
 // Whether an event belongs to the chat on screen. An event that names no session is taken as ours; one that
 // names another session (a run another device or a scheduled job started) is not. The gateway names sessions
 // in full, "agent:<agent id>:<key>", while the open key may be the bare "main" or "global" of the fallback.
 bool isForOpenSession(const Json& payload, const std::optional<QString>& open) {
-    const std::optional<QString> named = textAt(payload, "sessionKey");
+    const std::optional<QString> named = LenientJson::stringAt(payload, "sessionKey");
     if (!named)
         return true;
     if (!open)
@@ -103,85 +49,7 @@ bool isTerminalState(const QString& state) {
            state == QLatin1String("error");
 }
 
-std::optional<QString> gatewayMediaPath(const Json& entry) {
-    if (const auto path = textAt(entry, "MediaPath"); path && !path->trimmed().isEmpty())
-        return path->trimmed();
-    const Json& paths = memberOrNull(entry, "MediaPaths");
-    if (paths.is_array())
-        for (const Json& p : paths)
-            if (p.is_string() && !toQString(p.get<std::string>()).trimmed().isEmpty())
-                return toQString(p.get<std::string>()).trimmed();
-    return std::nullopt;
-}
-
-QList<ChatMessageContent> parseEntryContents(const Json& entry, const QString& role) {
-    QList<ChatMessageContent> out;
-    const Json& content = memberOrNull(entry, "content");
-    if (content.is_array()) {
-        for (const Json& item : content) {
-            const auto parsed = parseContentItem(item);
-            if (!parsed)
-                continue;
-            if (role != QLatin1String("assistant")) {
-                out << *parsed;
-                continue;
-            }
-            const SplitMediaResult split = splitMediaFromOutput(parsed->text.value_or(QString()));
-            if (!split.text.isEmpty()) {
-                ChatMessageContent kept = *parsed;
-                kept.text = split.text;
-                out << kept;
-            } else if (split.mediaUrls.isEmpty()) {
-                out << *parsed;
-            }
-            for (const QString& url : split.mediaUrls)
-                out << mediaContent(url);
-        }
-        return out;
-    }
-    if (content.is_string() && !content.get<std::string>().empty()) {
-        const QString text = toQString(content.get<std::string>());
-        ChatMessageContent textPart;
-        textPart.text = text;
-        if (textAt(entry, "MediaType").value_or(QString()).startsWith(QLatin1String("image"))) {
-            ChatMessageContent image;
-            image.type = QStringLiteral("image");
-            image.text = gatewayMediaPath(entry).value_or(text);
-            out << image;
-        }
-        out << textPart;
-        return out;
-    }
-    if (const auto text = textAt(entry, "text"); text && !text->isEmpty()) {
-        ChatMessageContent c;
-        c.text = *text;
-        out << c;
-    }
-    return out;
-}
-
 } // namespace
-
-QString mediaKindOf(const QString& reference) {
-    const int dot = reference.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return QStringLiteral("file");
-    const QString ext = reference.mid(dot).toLower();
-    static const QStringList images{".png", ".jpg", ".jpeg", ".webp", ".gif", ".heic", ".heif"};
-    static const QStringList audio{".mp3", ".wav", ".ogg", ".opus", ".m4a"};
-    static const QStringList video{".mp4", ".mov", ".webm"};
-    if (images.contains(ext))
-        return QStringLiteral("image");
-    if (audio.contains(ext))
-        return QStringLiteral("audio");
-    if (video.contains(ext))
-        return QStringLiteral("video");
-    return QStringLiteral("file");
-}
-
-QString mediaFileNameOf(const QString& reference) {
-    return reference.section(QLatin1Char('/'), -1);
-}
 
 QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
     QPointer<GatewayRepository> self(this);
@@ -267,7 +135,7 @@ QCoro::Task<void> GatewayRepository::abortMessage() {
 
 QCoro::Task<QString> GatewayRepository::mainSessionKey() {
     if (_hello) {
-        const Json& key = memberOrNull(_hello->snapshot.sessionDefaults, "mainSessionKey");
+        const Json& key = LenientJson::member(_hello->snapshot.sessionDefaults, "mainSessionKey");
         if (!key.is_null()) {
             const QString text = key.is_string() ? toQString(key.get<std::string>()) : toQString(key.dump());
             if (!text.trimmed().isEmpty())
@@ -275,7 +143,7 @@ QCoro::Task<QString> GatewayRepository::mainSessionKey() {
         }
     }
     const Json response = co_await requestKnown(QStringLiteral("config.get"));
-    const Json& scope = memberOrNull(memberOrNull(memberOrNull(response, "config"), "session"), "scope");
+    const Json& scope = LenientJson::member(LenientJson::member(LenientJson::member(response, "config"), "session"), "scope");
     const QString scopeText = scope.is_string() ? toQString(scope.get<std::string>()) : QString();
     co_return scopeText.trimmed() == QLatin1String("global") ? QStringLiteral("global")
                                                              : QStringLiteral("main");
@@ -304,46 +172,22 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         const Json response = co_await requestKnown(QStringLiteral("chat.history"), params);
         if (!self)
             co_return;
-        const Json& infoValue = memberOrNull(response, "sessionInfo");
+        const Json& infoValue = LenientJson::member(response, "sessionInfo");
         const Json info = infoValue.is_object() ? infoValue : Json::object();
         QStringList options;
-        if (const Json& list = memberOrNull(info, "thinkingOptions"); list.is_array())
+        if (const Json& list = LenientJson::member(info, "thinkingOptions"); list.is_array())
             for (const Json& o : list)
                 options << (o.is_string() ? toQString(o.get<std::string>()) : toQString(o.dump()));
         _thinkingOptions = options;
-        _model = textAt(info, "model");
+        _model = LenientJson::stringAt(info, "model");
         qCDebug(lcRepository) << "chat.history:" << QString::fromStdString(response.dump()).left(2000);
 
         QList<ChatMessage> messages;
-        const Json& entries = memberOrNull(response, "messages");
-        if (entries.is_array()) {
-            for (const Json& entry : entries) {
-                if (!entry.is_object())
-                    throw std::runtime_error("history entry is not an object");
-                const QString role = textAt(entry, "role").value_or(QStringLiteral("user"));
-                if (role != QLatin1String("user") && role != QLatin1String("assistant"))
-                    continue;
-                const QList<ChatMessageContent> contents = parseEntryContents(entry, role);
-                if (contents.isEmpty())
-                    continue;
-                QString id = textAt(entry, "id").value_or(QString());
-                if (id.isEmpty()) {
-                    const Json& meta = memberOrNull(entry, "__openclaw");
-                    const Json& metaId = memberOrNull(meta, "id");
-                    if (!metaId.is_null())
-                        id = metaId.is_string() ? toQString(metaId.get<std::string>())
-                                                : toQString(metaId.dump());
-                }
-                if (id.isEmpty())
-                    id = QStringLiteral("msg_%1").arg(QDateTime::currentMSecsSinceEpoch() * 1000 +
-                                                      messages.size());
-                const Json& ts = memberOrNull(entry, "timestamp");
-                messages << ChatMessage{id, role, contents,
-                                        ts.is_number_integer() ? std::optional(ts.get<qint64>())
-                                                               : std::nullopt,
-                                        textAt(entry, "idempotencyKey")};
-            }
-        }
+        const Json& entries = LenientJson::member(response, "messages");
+        if (entries.is_array())
+            for (const Json& entry : entries)
+                if (std::optional<ChatMessage> message = ChatMessage::fromHistoryEntry(entry, messages.size()))
+                    messages << std::move(*message);
         _keepRunEchoes(messages, toQString(params["sessionKey"].get<std::string>()));
         emit sessionUpdateEvent(messages);
         _historyLoading = false;
@@ -389,8 +233,8 @@ std::optional<QString> GatewayRepository::_visibleTextFromGatewayMessage(const J
 }
 
 void GatewayRepository::_handleChatEvent(const Json& payload) {
-    const std::optional<QString> runId = textAt(payload, "runId");
-    const QString state = textAt(payload, "state").value_or(QString());
+    const std::optional<QString> runId = LenientJson::stringAt(payload, "runId");
+    const QString state = LenientJson::stringAt(payload, "state").value_or(QString());
     if (!isForOpenSession(payload, _sessionKey)) {
         _endRunOfOtherSession(runId, state);
         return;
@@ -412,7 +256,7 @@ void GatewayRepository::_handleChatEvent(const Json& payload) {
     emit changed();
     if (state != QLatin1String("final"))
         return;
-    if (const auto visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message")))
+    if (const auto visible = _visibleTextFromGatewayMessage(LenientJson::member(payload, "message")))
         emit pendingRunEvent(StringUtil::cleanTextForTts(*visible));
 }
 
@@ -427,8 +271,8 @@ void GatewayRepository::_endRunOfOtherSession(const std::optional<QString>& runI
 }
 
 void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::optional<QString>& runId) {
-    const QString delta = textAt(payload, "deltaText").value_or(QString());
-    const std::optional<QString> visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message"));
+    const QString delta = LenientJson::stringAt(payload, "deltaText").value_or(QString());
+    const std::optional<QString> visible = _visibleTextFromGatewayMessage(LenientJson::member(payload, "message"));
     if (delta.isEmpty() && !visible)
         return;
     const QString key = runId.value_or(kUnkeyedRun);
@@ -440,7 +284,7 @@ void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::op
     if (visible) {
         text = StreamedReplyText(*visible);
     } else {
-        const Json& replace = memberOrNull(payload, "replace");
+        const Json& replace = LenientJson::member(payload, "replace");
         if (state && !(replace.is_boolean() && replace.get<bool>()))
             text = std::move(state->text);
         text.append(delta);
@@ -449,7 +293,7 @@ void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::op
 }
 
 void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::optional<QString>& runId) {
-    const std::optional<QString> visible = _visibleTextFromGatewayMessage(memberOrNull(payload, "message"));
+    const std::optional<QString> visible = _visibleTextFromGatewayMessage(LenientJson::member(payload, "message"));
     if (!visible)
         return;
     const QString key = runId.value_or(kUnkeyedRun);
@@ -477,24 +321,24 @@ void GatewayRepository::_emitStreamingMessage(const QString& key,
 }
 
 void GatewayRepository::_handleAgentEvent(const Json& payload) {
-    const QString stream = textAt(payload, "stream").value_or(QString());
-    const Json& data = memberOrNull(payload, "data");
+    const QString stream = LenientJson::stringAt(payload, "stream").value_or(QString());
+    const Json& data = LenientJson::member(payload, "data");
     if (stream == QLatin1String("assistant") && isForOpenSession(payload, _sessionKey)) {
         qCDebug(lcRepository) << "agent assistant:" << QString::fromStdString(payload.dump()).left(2000);
-        const Json& urls = memberOrNull(data, "mediaUrls");
+        const Json& urls = LenientJson::member(data, "mediaUrls");
         if (!urls.is_array())
             return;
         for (const Json& url : urls)
             if (url.is_string())
                 emit messageEvent(ChatMessage{freshId(),
                                               QStringLiteral("assistant"),
-                                              {mediaContent(toQString(url.get<std::string>()))},
+                                              {ChatMessageContent::forMedia(toQString(url.get<std::string>()))},
                                               nowMs(),
                                               std::nullopt});
     } else if (stream == QLatin1String("tool")) {
-        const auto phase = textAt(data, "phase");
-        const auto name = textAt(data, "name");
-        const auto id = textAt(data, "toolCallId");
+        const auto phase = LenientJson::stringAt(data, "phase");
+        const auto name = LenientJson::stringAt(data, "name");
+        const auto id = LenientJson::stringAt(data, "toolCallId");
         if (!phase || !name || !id)
             return;
         if (*phase == QLatin1String("start"))
@@ -505,7 +349,7 @@ void GatewayRepository::_handleAgentEvent(const Json& payload) {
 }
 
 void GatewayRepository::_handleSessionMessageEvent(const Json& payload) {
-    const Json& message = memberOrNull(payload, "message");
+    const Json& message = LenientJson::member(payload, "message");
     if (!message.is_object())
         return;
     try {

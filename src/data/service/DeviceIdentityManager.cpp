@@ -3,6 +3,7 @@
 #include "data/service/StorageService.h"
 #include "platform/DataProtection.h"
 #include "util/Base64Url.h"
+#include "util/StrictJson.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -30,13 +31,6 @@ std::optional<Json> readStored(const Box& box, const QString& key) {
     if (!entry)
         return std::nullopt;
     return Json::parse(entry->raw.toStdString());
-}
-
-QString stringField(const Json& map, const char* key) {
-    const auto it = map.find(key);
-    if (it == map.end() || !it->is_string())
-        throw std::runtime_error(std::string("identity field \"") + key + "\" is not a string");
-    return QString::fromStdString(it->get<std::string>());
 }
 
 // A stored key pair must be usable: a record that cannot sign, or whose parts do not belong together, is
@@ -113,9 +107,9 @@ void DeviceIdentityManager::_setAside(const QString& reason) {
 }
 
 DeviceIdentity DeviceIdentityManager::_readIdentity(const Json& stored) {
-    const QString privateKey = stringField(stored, "privateKey");
-    DeviceIdentity identity{.deviceId = stringField(stored, "deviceId"),
-                            .publicKey = stringField(stored, "publicKey"),
+    const QString privateKey = StrictJson::requiredText(stored, "privateKey");
+    DeviceIdentity identity{.deviceId = StrictJson::requiredText(stored, "deviceId"),
+                            .publicKey = StrictJson::requiredText(stored, "publicKey"),
                             .privateKey = privateKey};
     // Records from before protection hold the plain key; a protected one is always longer.
     if (privateKey.size() != kPlainPrivateKeyLength) {

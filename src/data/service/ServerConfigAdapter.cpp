@@ -1,16 +1,13 @@
 #include "data/service/ServerConfigAdapter.h"
 
 #include "platform/DataProtection.h"
+#include "util/LenientJson.h"
 
 #include <stdexcept>
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-QString text(const Json& v) {
-    return QString::fromStdString(v.get<std::string>());
-}
-
 const Json& required(const Json& values, size_t index, bool (Json::*isType)() const noexcept,
                      const char* type) {
     if (index >= values.size())
@@ -54,11 +51,11 @@ ServerConfig ServerConfigAdapter::read(const Json& values) const {
     if (!values.is_array())
         throw std::runtime_error("record is not a value sequence");
     ServerConfig c;
-    c.id = text(required(values, 0, &Json::is_string, "text"));
-    c.name = text(required(values, 1, &Json::is_string, "text"));
-    c.host = text(required(values, 2, &Json::is_string, "text"));
+    c.id = LenientJson::textForm(required(values, 0, &Json::is_string, "text"));
+    c.name = LenientJson::textForm(required(values, 1, &Json::is_string, "text"));
+    c.host = LenientJson::textForm(required(values, 2, &Json::is_string, "text"));
     c.port = required(values, 3, &Json::is_number_integer, "an integer").get<int>();
-    readSecret(_protection, text(required(values, 4, &Json::is_string, "text")), c.token, c.sealedToken);
+    readSecret(_protection, LenientJson::textForm(required(values, 4, &Json::is_string, "text")), c.token, c.sealedToken);
     c.useTLS = required(values, 5, &Json::is_boolean, "a boolean").get<bool>();
     c.isDefault = required(values, 6, &Json::is_boolean, "a boolean").get<bool>();
     const Json& last = values.size() > 7 ? values[7] : throw std::runtime_error("missing value 8");
@@ -69,19 +66,19 @@ ServerConfig ServerConfigAdapter::read(const Json& values) const {
 
     const Json* authMode = optionalAt(values, 8);
     const Json* password = authMode ? optionalAt(values, 9) : nullptr;
-    c.authMode = authMode && authMode->is_string() ? text(*authMode) : QStringLiteral("token");
+    c.authMode = authMode && authMode->is_string() ? LenientJson::textForm(*authMode) : QStringLiteral("token");
     if (password && password->is_string())
-        readSecret(_protection, text(*password), c.password, c.sealedPassword);
+        readSecret(_protection, LenientJson::textForm(*password), c.password, c.sealedPassword);
     if (const Json* scopes = optionalAt(values, 10); scopes && scopes->is_array()) {
         for (const Json& s : *scopes) {
             if (!s.is_string())
                 continue;
-            const QString name = text(s).trimmed();
+            const QString name = LenientJson::textForm(s).trimmed();
             if (!name.isEmpty())
                 c.operatorScopes << name;
         }
     }
     const Json* fingerprint = optionalAt(values, 11);
-    c.tlsFingerprint = fingerprint && fingerprint->is_string() ? text(*fingerprint) : QString();
+    c.tlsFingerprint = fingerprint && fingerprint->is_string() ? LenientJson::textForm(*fingerprint) : QString();
     return c;
 }
