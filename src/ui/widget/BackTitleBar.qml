@@ -8,6 +8,8 @@ import KelvarDesk.Services
 ToolBar {
     id: titleBar
     property string title
+    // Where the back button leads; a page that may also stand alone on the stack says where.
+    property var goBack: () => Router.pop()
 
     Material.background: Theme.background
     Material.elevation: 0
@@ -23,8 +25,8 @@ ToolBar {
         ToolTip.visible: hovered
         Accessible.role: Accessible.Button
         Accessible.name: ToolTip.text
-        Accessible.onPressAction: Router.pop()
-        onClicked: Router.pop()
+        Accessible.onPressAction: titleBar.goBack()
+        onClicked: titleBar.goBack()
         contentItem: Item {
             PathIcon {
                 anchors.centerIn: parent
