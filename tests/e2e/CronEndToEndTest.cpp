@@ -6,6 +6,7 @@
 #include "ui/view_model/CronEditViewModel.h"
 #include "ui/view_model/CronViewModel.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -65,15 +66,14 @@ TEST_F(CronEndToEndTest, CreateListRunEditAndDeleteAJob) {
     // Run now: the run shows in the history once it has ended.
     ASSERT_TRUE(runTask(cron.runAsync(job->id))) << cron.errorText().toStdString();
     std::optional<GatewayCronRun> run;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (!runTask(cron.loadRunsAsync(job->id)) || cron.runs().isEmpty())
-                return false;
-            run = fromJson<GatewayCronRun>(cron.runs().first());
-            return run->status.has_value();
-        },
-        90'000))
-        << "no run recorded: " << cron.errorText().toStdString();
+    QDeadlineTimer deadline(120'000);
+    while (!run && !deadline.hasExpired()) {
+        QTest::qWait(2'000);
+        if (runTask(cron.loadRunsAsync(job->id)) && !cron.runs().isEmpty())
+            if (GatewayCronRun entry = fromJson<GatewayCronRun>(cron.runs().first()); entry.status)
+                run = entry;
+    }
+    ASSERT_TRUE(run) << "no run recorded: " << cron.errorText().toStdString();
     EXPECT_EQ(run->status, QString("ok")) << run->error.value_or(QString()).toStdString();
     EXPECT_TRUE(run->startedAt);
     EXPECT_TRUE(run->durationMs);

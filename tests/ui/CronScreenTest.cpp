@@ -249,6 +249,7 @@ TEST_F(CronScreenTest, NewJobIsCheckedThenCreatedFromTheForm) {
                     {"schedule", {{"kind", "every"}, {"everyMs", 120000}}},
                     {"sessionTarget", "isolated"},
                     {"payload", {{"kind", "agentTurn"}, {"message", "summarise"}}},
+                    {"delivery", {{"mode", "none"}}},
                     {"enabled", true}})
                   .dump());
     ASSERT_NE(page("/cron"), nullptr);

@@ -45,6 +45,7 @@ TEST_F(CronEditViewModelTest, ANewJobRunsOnceAtTheNextFullHour) {
                                  {"schedule", {{"kind", "at"}, {"at", toStd(utcText(tenOClock))}}},
                                  {"sessionTarget", "isolated"},
                                  {"payload", {{"kind", "agentTurn"}, {"message", "总结"}}},
+                                 {"delivery", {{"mode", "none"}}},
                                  {"enabled", true}})
                                .dump());
     // UTC with milliseconds and "Z".

@@ -237,6 +237,7 @@ TEST(CronDraftTest, NewJobAddBody) {
               {"schedule", {{"kind", "every"}, {"everyMs", 3600000}}},
               {"sessionTarget", "isolated"},
               {"payload", {{"kind", "agentTurn"}, {"message", "总结新闻"}, {"model", "fake/fake-model"}}},
+              {"delivery", {{"mode", "none"}}},
               {"enabled", false}})
             .dump());
 }

@@ -24,10 +24,14 @@ Json GatewayCronDraft::_mergedPayload(const QString& kind) const {
 
 Json GatewayCronDraft::toAddPayload() const {
     const QString kind = payloadKind.value_or(kAgentTurn);
-    Json body{{"name", toStd(name)},
-              {"schedule", toJson(schedule)},
-              {"sessionTarget", kind == kSystemEvent ? "main" : "isolated"},
-              {"payload", _mergedPayload(kind)}};
+    Json body{
+        {"name", toStd(name)},
+        {"schedule", toJson(schedule)},
+        {"sessionTarget", kind == kSystemEvent ? "main" : "isolated"},
+        {"payload", _mergedPayload(kind)},
+        // The gateway's default delivery announces the result on a chat channel; without one it records
+        // every run as failed although the agent answered. This client reads results from the run history.
+        {"delivery", {{"mode", "none"}}}};
     if (description && !description->isEmpty())
         body["description"] = toStd(*description);
     if (agentId && !agentId->isEmpty())

@@ -19,6 +19,7 @@ struct GatewayCronDraft {
     std::optional<QString> payloadKind; // none for a new job
     Json basePayload = Json::object();
 
+    // A new job delivers nowhere ("delivery" mode "none"): its result stays in the run history.
     Json toAddPayload() const;
     Json toPatch() const;
 

@@ -208,7 +208,6 @@ Page {
                             spacing: Theme.spacingM
                             FormTextField {
                                 objectName: "cronIntervalField"
-                                Layout.preferredWidth: 2
                                 label: "间隔"
                                 placeholder: "数值"
                                 text: form.intervalValue
@@ -218,7 +217,8 @@ Page {
                             }
                             ChoiceField {
                                 objectName: "cronUnitField"
-                                Layout.preferredWidth: 1
+                                Layout.fillWidth: false
+                                Layout.preferredWidth: 140
                                 Layout.alignment: Qt.AlignTop
                                 label: "单位"
                                 options: form.unitOptions
