@@ -10,9 +10,6 @@
 // Frames and files keep their key order and exact 64-bit integers, so JSON is nlohmann's ordered form everywhere.
 using Json = nlohmann::ordered_json;
 
-// A record read from a JSON value: each record's own file defines its reader (fromJson<GatewayCronJob>(…)).
-template <typename T> T fromJson(const Json& json);
-
 inline std::string toStd(const QString& s) { return s.toStdString(); }
 inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
 

@@ -5,6 +5,7 @@
 #include "support/GatewayShellTest.h"
 #include "ui/widget/Notices.h"
 
+#include <QColor>
 #include <QDir>
 #include <QTest>
 
@@ -32,7 +33,7 @@ protected:
                       {"schedule", {{"kind", "cron"}, {"expr", "0 22 * * *"}, {"tz", "Asia/Tokyo"}}},
                       {"payload", {{"kind", "agentTurn"}, {"message", "x"}}},
                       {"state", {{"lastRunStatus", "error"}}}}});
-    std::optional<Json> listFailure;
+    std::optional<QString> listFailure;
     Json runs =
         Json::array({{{"status", "ok"}, {"runAtMs", kLast}, {"durationMs", 1500}},
                      {{"status", "error"}, {"runAtMs", kLast - 60000}, {"error", "Channel is required"}}});
@@ -42,7 +43,7 @@ protected:
         if (HasFatalFailure())
             return;
         gateway.methods["cron.list"] = [this](const Json& r) {
-            return listFailure ? FakeGateway::error(r, "UNAVAILABLE", QString::fromStdString(*listFailure))
+            return listFailure ? FakeGateway::error(r, "UNAVAILABLE", *listFailure)
                                : FakeGateway::ok(r, {{"jobs", jobs}});
         };
         gateway.methods["cron.runs"] = [this](const Json& r) {
@@ -85,10 +86,10 @@ protected:
     QQuickItem* openList() {
         router().go("/cron");
         QQuickItem* list = page("/cron");
-        if (list)
-            QTest::qWaitFor(
-                [&] { return !repo().cronLoading() && !gateway.requests("cron.list").isEmpty(); });
-        return list;
+        const bool loaded = list && QTest::qWaitFor([&] {
+                                return !repo().cronLoading() && !gateway.requests("cron.list").isEmpty();
+                            });
+        return loaded ? list : nullptr;
     }
 
     QString textOf(const QString& objectName, QQuickItem* within) {
@@ -266,6 +267,14 @@ TEST_F(CronScreenTest, RunTimeIsPickedWithADateThenATime) {
     QObject* dates = popup(editor, "cronDatePicker");
     ASSERT_NE(dates, nullptr);
     clickIn(dates, "dateNextMonth");
+    // A day in the grid's third row always belongs to the month shown.
+    QQuickItem* grid = partOf(dates, "dateGrid");
+    ASSERT_NE(grid, nullptr);
+    const QPointF day = grid->mapToScene(QPointF(grid->width() * 3.5 / 7, grid->height() * 2.5 / 6));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, day.toPoint());
+    const QDateTime shown = QDateTime::fromString(before, "yyyy/MM/dd HH:mm");
+    const QDate picked = dates->property("selected").toDateTime().date();
+    EXPECT_EQ(picked.month(), shown.date().addMonths(1).month());
     shoot("editor-date-picker");
     clickIn(dates, "dateConfirm");
     QObject* times = popup(editor, "cronTimePicker");
@@ -273,8 +282,7 @@ TEST_F(CronScreenTest, RunTimeIsPickedWithADateThenATime) {
     shoot("editor-time-picker");
     clickIn(times, "timeConfirm");
     ASSERT_TRUE(popupClosed(editor, "cronTimePicker"));
-    const QDateTime shown = QDateTime::fromString(before, "yyyy/MM/dd HH:mm");
-    const QString expected = formatCronDateTime(shown.addMonths(1));
+    const QString expected = formatCronDateTime(QDateTime(picked, shown.time()));
     EXPECT_EQ(textOf("cronRunTimeFieldInput", editor), expected);
     EXPECT_EQ(textOf("cronRunTimeHelp", editor), "在 " + expected + " 运行一次");
 

@@ -79,6 +79,8 @@ TEST_F(CronEditViewModelTest, AnIntervalOpensInItsLargestExactUnit) {
 }
 
 TEST_F(CronEditViewModelTest, AnIntervalIsSavedInMilliseconds) {
+    form.setName("n");
+    form.setPrompt("p");
     form.setRepeatKind("间隔");
     const struct {
         QString value, unit;

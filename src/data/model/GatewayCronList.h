@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/model/GatewayCronJob.h"
-#include "util/Json.h"
+#include "util/FromJson.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/Json.h"
+#include "util/FromJson.h"
 
 #include <QDateTime>
 #include <QString>

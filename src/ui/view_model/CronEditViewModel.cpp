@@ -35,11 +35,11 @@ QStringList withCurrent(const QString& current, const QStringList& choices) {
 }
 
 qint64 unitMillis(const QString& unit) {
-    if (unit == QLatin1String("秒"))
+    if (unit == QStringLiteral("秒"))
         return kSecond;
-    if (unit == QLatin1String("时"))
+    if (unit == QStringLiteral("时"))
         return kHour;
-    if (unit == QLatin1String("天"))
+    if (unit == QStringLiteral("天"))
         return kDay;
     return kMinute;
 }
