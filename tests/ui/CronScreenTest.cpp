@@ -74,11 +74,14 @@ protected:
 
     Router& router() { return app.providers().router(); }
 
+    // The page of that location once it is on screen and no transition moves it.
     QQuickItem* page(const QString& path) {
+        QQuickItem* stack = driver->find("pageStack");
         QQuickItem* found = nullptr;
         const bool shown = QTest::qWaitFor([&] {
             found = driver->find("page:" + path);
-            return found && found->isVisible() && router().location() == path;
+            return found && found->isVisible() && router().location() == path &&
+                   !stack->property("busy").toBool();
         });
         return shown ? found : nullptr;
     }

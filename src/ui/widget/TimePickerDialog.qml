@@ -25,15 +25,17 @@ AppDialog {
         Layout.preferredHeight: 180
         Accessible.role: Accessible.SpinBox
         Accessible.name: unit
-        delegate: Label {
-            required property int index
-            required property var modelData
-            text: String(modelData).padStart(2, "0")
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
-            color: Math.abs(Tumbler.displacement) < 0.5 ? Theme.primary : Theme.textOnSurface
-            font.pixelSize: Theme.fontTitle
+        delegate: Component {
+            Label {
+                required property int index
+                required property var modelData
+                text: String(modelData).padStart(2, "0")
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                color: Math.abs(Tumbler.displacement) < 0.5 ? Theme.primary : Theme.textOnSurface
+                font.pixelSize: Theme.fontTitle
+            }
         }
     }
 
