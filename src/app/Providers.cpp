@@ -13,6 +13,8 @@
 #include "ui/view_model/ChatScreenState.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/ConnViewModel.h"
+#include "ui/view_model/CronEditViewModel.h"
+#include "ui/view_model/CronViewModel.h"
 #include "ui/view_model/CustomComposerViewModel.h"
 #include "ui/view_model/DocsSite.h"
 #include "ui/view_model/IndexController.h"
@@ -42,6 +44,7 @@ Providers::~Providers() {
     _mediaOpener.reset();
     _mediaFetcher.reset();
     _indexController.reset();
+    _cronViewModel.reset();
     _sessionViewModel.reset();
     _chatViewModel.reset();
     _serverViewModel.reset();
@@ -128,6 +131,12 @@ SessionViewModel& Providers::sessionViewModel() {
     return *_sessionViewModel;
 }
 
+CronViewModel& Providers::cronViewModel() {
+    if (!_cronViewModel)
+        _cronViewModel = std::make_unique<CronViewModel>(gatewayRepository());
+    return *_cronViewModel;
+}
+
 IndexController& Providers::indexController() {
     if (!_indexController)
         _indexController = std::make_unique<IndexController>();
@@ -183,6 +192,8 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<ServerEditViewModel>("KelvarDesk.Services", 1, 0, "ServerEditViewModel");
     exposeSingleton<ChatViewModel, &Providers::chatViewModel>(*this, "ChatViewModel");
     exposeSingleton<SessionViewModel, &Providers::sessionViewModel>(*this, "SessionViewModel");
+    exposeSingleton<CronViewModel, &Providers::cronViewModel>(*this, "CronViewModel");
+    qmlRegisterType<CronEditViewModel>("KelvarDesk.Services", 1, 0, "CronEditViewModel");
     exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
     exposeSingleton<SpeechSynthesis, &Providers::speechSynthesis>(*this, "SpeechSynthesis");

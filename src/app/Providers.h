@@ -7,6 +7,7 @@
 
 class ChatViewModel;
 class ConnViewModel;
+class CronViewModel;
 class DeviceIdentityManager;
 class DocsSite;
 class GatewayRepository;
@@ -52,6 +53,7 @@ public:
     ServerViewModel& serverViewModel();
     ChatViewModel& chatViewModel();
     SessionViewModel& sessionViewModel();
+    CronViewModel& cronViewModel();
     IndexController& indexController();
     MediaFetcher& mediaFetcher();
     MediaOpener& mediaOpener();
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<ServerViewModel> _serverViewModel;
     std::unique_ptr<ChatViewModel> _chatViewModel;
     std::unique_ptr<SessionViewModel> _sessionViewModel;
+    std::unique_ptr<CronViewModel> _cronViewModel;
     std::unique_ptr<IndexController> _indexController;
     std::unique_ptr<MediaFetcher> _mediaFetcher;
     std::unique_ptr<MediaOpener> _mediaOpener;

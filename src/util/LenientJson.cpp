@@ -63,6 +63,12 @@ std::optional<bool> truth(const Json* value) {
     return std::nullopt;
 }
 
+std::optional<bool> flag(const Json* value) {
+    if (value && value->is_number())
+        return value->get<double>() != 0;
+    return truth(value);
+}
+
 std::optional<qint64> integer(const Json* value) {
     if (!value)
         return std::nullopt;
@@ -87,6 +93,35 @@ std::optional<qint64> integer(const Json* value) {
     if (!ok)
         return std::nullopt;
     return parsed;
+}
+
+std::optional<QDateTime> localTime(const Json* value) {
+    if (!value || value->is_null())
+        return std::nullopt;
+    std::optional<qint64> millis;
+    if (value->is_number()) {
+        millis = integer(value);
+    } else {
+        const QString text = textForm(*value).trimmed();
+        if (text.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 parsed = text.toLongLong(&ok, 10);
+        if (ok)
+            millis = parsed;
+        else {
+            const QDateTime parsedTime = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (!parsedTime.isValid())
+                return std::nullopt;
+            return parsedTime.toLocalTime();
+        }
+    }
+    if (!millis)
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(*millis);
+    if (!time.isValid())
+        return std::nullopt;
+    return time.toLocalTime();
 }
 
 QStringList textList(const Json* value) {

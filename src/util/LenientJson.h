@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,8 +29,13 @@ QString textForm(const Json& value);
 std::optional<QString> text(const Json* value);
 // A boolean, or the text "true" / "false" in any case and surrounding space.
 std::optional<bool> truth(const Json* value);
+// A truth value that also takes numbers: a boolean; a number, true unless it is 0; else as truth().
+std::optional<bool> flag(const Json* value);
 // An integer; another number truncated towards zero; else the trimmed text form as a decimal integer.
 std::optional<qint64> integer(const Json* value);
+// A point in time as local time: a number or a decimal integer text counts milliseconds since the Unix epoch;
+// other text is read as ISO-8601 (no offset: local time). Nothing when it reads as no valid time.
+std::optional<QDateTime> localTime(const Json* value);
 // A list's elements as trimmed text forms (null counts as ""), empty ones dropped; not a list: empty.
 QStringList textList(const Json* value);
 } // namespace LenientJson

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
+#include "data/model/GatewayCronJob.h"
 #include "data/model/GatewaySessionEntry.h"
 #include "data/model/HelloOk.h"
 #include "data/model/SessionMessage.h"
@@ -86,6 +87,15 @@ public:
     QCoro::Task<void> setSessionConfig(std::optional<QString> model, std::optional<QString> thinkingLevel);
     QCoro::Task<void> listModels();
 
+    // --- scheduled jobs. Each completes with true on success; a failure, or a call while another cron call
+    // runs, completes with false and the failure's text in cronError. Nothing is thrown.
+    QCoro::Task<bool> loadCronJobs();
+    QCoro::Task<bool> loadCronRuns(QString jobId);
+    QCoro::Task<bool> addCronJob(Json payload);
+    QCoro::Task<bool> updateCronJob(QString jobId, Json patch);
+    QCoro::Task<bool> removeCronJob(QString jobId);
+    QCoro::Task<bool> runCronJob(QString jobId);
+
     // --- observable state
     bool connected() const { return _connected; }
     bool connecting() const { return _connecting; }
@@ -105,6 +115,11 @@ public:
     const QList<Json>& models() const { return _models; }
     const std::optional<HelloOk>& hello() const { return _hello; }
     const std::optional<GatewayConnectConfig>& config() const { return _config; }
+    // The jobs of the last successful listing and the run entries of the last run history fetched.
+    QList<GatewayCronJob> cronJobs() const { return _cronJobs; }
+    QList<Json> cronRuns() const { return _cronRuns; }
+    bool cronLoading() const { return _cronLoading; }
+    const std::optional<QString>& cronError() const { return _cronError; }
 
 signals:
     void changed();
@@ -148,6 +163,12 @@ private:
     // sessions
     QCoro::Task<bool> _patchSessionLabel(QString agentId, QString label, QString key);
 
+    // scheduled jobs
+    static QString _requireJobId(const QString& jobId);
+    QCoro::Task<void> _reloadCronJobs();
+    // The frame of every cron call: refused while another runs, busy flag and error text around the action.
+    QCoro::Task<bool> _runCronOperation(std::function<QCoro::Task<void>()> action);
+
     std::unique_ptr<GatewaySession> _session;
     GatewaySession* _pendingSession = nullptr;
     std::optional<GatewayConnectConfig> _config;
@@ -174,5 +195,9 @@ private:
     std::optional<QString> _model = QString();
     QList<Json> _models;
     QHash<QString, StreamingMessageState> _streamingStates;
+    QList<GatewayCronJob> _cronJobs;
+    QList<Json> _cronRuns;
+    bool _cronLoading = false;
+    std::optional<QString> _cronError;
 };
 

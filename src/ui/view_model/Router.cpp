@@ -15,7 +15,7 @@ const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
     {QStringLiteral("/setting"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/skill"), QStringLiteral("PlaceholderScreen"), true},
-    {QStringLiteral("/cron"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/cron"), QStringLiteral("CronScreen"), true},
     {QStringLiteral("/server_list"), QStringLiteral("ServerListScreen"), true},
     {QStringLiteral("/voice"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/qr_code"), QStringLiteral("PlaceholderScreen"), true},
@@ -28,7 +28,7 @@ const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/server_edit"), QStringLiteral("ServerEditScreen"), false},
     {QStringLiteral("/qr_scan"), QStringLiteral("PlaceholderScreen"), false},
     {QStringLiteral("/skill_search"), QStringLiteral("PlaceholderScreen"), false},
-    {QStringLiteral("/cron_edit"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/cron_edit"), QStringLiteral("CronEditScreen"), false},
     {QStringLiteral("/help"), QStringLiteral("HelpScreen"), false},
     {QStringLiteral("/webview"), QStringLiteral("WebViewScreen"), false},
 }};

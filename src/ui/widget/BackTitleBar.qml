@@ -8,6 +8,8 @@ import KelvarDesk.Services
 ToolBar {
     id: titleBar
     property string title
+    // Where the back button leads; a page that may also stand alone on the stack says where.
+    property var goBack: () => Router.pop()
 
     Material.background: Theme.background
     Material.elevation: 0
@@ -22,7 +24,7 @@ ToolBar {
         tip: "返回"
         iconPath: "M 20 12 L 5 12 M 11 5 L 4 12 L 11 19"
         iconSize: 24
-        onActivated: Router.pop()
+        onActivated: titleBar.goBack()
     }
 
     Label {

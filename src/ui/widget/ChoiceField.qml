@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import KelvarDesk
+
+// A labelled drop-down of fixed choices with the current one selected.
+ColumnLayout {
+    id: field
+    property alias label: caption.text
+    property var options: []
+    property string current
+    signal chosen(string value)
+
+    Layout.fillWidth: true
+    spacing: Theme.spacingXs
+    Label {
+        id: caption
+        color: Theme.textOnSurfaceVariant
+        font.pixelSize: Theme.fontSmall + 1
+    }
+    ComboBox {
+        id: box
+        objectName: field.objectName + "Box"
+        Layout.fillWidth: true
+        model: field.options
+        currentIndex: field.options.indexOf(field.current)
+        font.capitalization: Font.MixedCase
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: caption.text
+        Accessible.onPressAction: box.popup.open()
+        onActivated: (index) => field.chosen(field.options[index])
+    }
+}
