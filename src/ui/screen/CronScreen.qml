@@ -70,27 +70,14 @@ Page {
         Material.elevation: 0
         height: 56
 
-        ToolButton {
+        IconToolButton {
             objectName: "sidebarButton"
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            ToolTip.text: "打开侧边栏"
-            ToolTip.visible: hovered
-            Accessible.role: Accessible.Button
-            Accessible.name: ToolTip.text
-            Accessible.onPressAction: IndexController.switchSideBarVisible()
-            onClicked: IndexController.switchSideBarVisible()
-            contentItem: Item {
-                PathIcon {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    svgPath: Icons.menu
-                    stroked: true
-                    color: Theme.textOnSurface
-                }
-            }
+            tip: "打开侧边栏"
+            iconPath: Icons.menu
+            onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
@@ -100,27 +87,14 @@ Page {
             font.weight: Font.Medium
             color: Theme.textOnSurface
         }
-        ToolButton {
+        IconToolButton {
             objectName: "addCronButton"
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            ToolTip.text: "新建任务"
-            ToolTip.visible: hovered
-            Accessible.role: Accessible.Button
-            Accessible.name: ToolTip.text
-            Accessible.onPressAction: page.openEditor(undefined)
-            onClicked: page.openEditor(undefined)
-            contentItem: Item {
-                PathIcon {
-                    anchors.centerIn: parent
-                    width: 22
-                    height: 22
-                    svgPath: Icons.plus
-                    stroked: true
-                    color: Theme.textOnSurface
-                }
-            }
+            tip: "新建任务"
+            iconPath: Icons.plus
+            onActivated: page.openEditor(undefined)
         }
     }
 

@@ -40,14 +40,12 @@ AppDialog {
         spacing: Theme.spacingS
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            IconToolButton {
                 objectName: "datePrevMonth"
-                ToolTip.text: "上个月"
-                Accessible.role: Accessible.Button
-                Accessible.name: ToolTip.text
-                Accessible.onPressAction: dialog.shiftMonth(-1)
-                onClicked: dialog.shiftMonth(-1)
-                contentItem: PathIcon { svgPath: Icons.chevronLeft; stroked: true; color: Theme.textOnSurface }
+                tip: "上个月"
+                iconPath: Icons.chevronLeft
+                iconSize: 24
+                onActivated: dialog.shiftMonth(-1)
             }
             Label {
                 objectName: "dateMonthTitle"
@@ -57,14 +55,12 @@ AppDialog {
                 color: Theme.textOnSurface
                 font.pixelSize: Theme.fontBody + 1
             }
-            ToolButton {
+            IconToolButton {
                 objectName: "dateNextMonth"
-                ToolTip.text: "下个月"
-                Accessible.role: Accessible.Button
-                Accessible.name: ToolTip.text
-                Accessible.onPressAction: dialog.shiftMonth(1)
-                onClicked: dialog.shiftMonth(1)
-                contentItem: PathIcon { svgPath: Icons.chevronRight; stroked: true; color: Theme.textOnSurface }
+                tip: "下个月"
+                iconPath: Icons.chevronRight
+                iconSize: 24
+                onActivated: dialog.shiftMonth(1)
             }
         }
         DayOfWeekRow {
