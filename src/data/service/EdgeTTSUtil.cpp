@@ -205,8 +205,9 @@ void EdgeTTSUtil::stop() {
 }
 
 QCoro::Task<QList<EdgeTTSVoice>> EdgeTTSUtil::getVoicesAsync(bool throwOnError) {
+    // A copy: QCoro moves from any non-const value handed to co_return, the cache included.
     if (_voices)
-        co_return *_voices;
+        co_return QList<EdgeTTSVoice>(*_voices);
     if (!_client)
         initSetting();
     QPointer<EdgeTTSUtil> self(this);
