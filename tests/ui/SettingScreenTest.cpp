@@ -1,4 +1,6 @@
 #include "app/Providers.h"
+#include "data/repository/SettingRepository.h"
+#include "data/service/EdgeTTSUtil.h"
 #include "platform/AppPaths.h"
 #include "support/FakeReadAloudService.h"
 #include "support/GatewayShellTest.h"
