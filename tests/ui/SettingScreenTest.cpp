@@ -161,7 +161,8 @@ TEST_F(SettingScreenTest, HelpLeadsToTheTalkPageAndTheGuide) {
         router.queryAt(router.depth() - 1),
         (QVariantMap{{"title", "Talk 语音设置"}, {"assetPath", "assets/docs/docs/openclaw-talk.html"}}));
     router.pop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router.location() == "/setting"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router.location() == "/setting" && !driver->find("page:/webview"); }));
+    QTest::qWait(300); // the page transition ends
     page = driver->waitFor("page:/setting");
     clickOn("userGuideRow", page);
     EXPECT_TRUE(QTest::qWaitFor([&] { return router.location() == "/help"; }));

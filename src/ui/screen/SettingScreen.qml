@@ -97,10 +97,11 @@ Page {
                 wrapMode: Text.Wrap
             }
         }
-        Item {
+        // Pushes the control to the right edge whatever the title column takes.
+        Item { Layout.fillWidth: true }
+        // Sized by what it shows: a row may hold alternatives of which one is visible.
+        Row {
             id: slot
-            implicitWidth: childrenRect.width
-            implicitHeight: childrenRect.height
         }
     }
 
