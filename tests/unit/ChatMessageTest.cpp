@@ -91,6 +91,10 @@ TEST(ChatMessageTest, AttachmentsTravelWithTheirFourKeys) {
 
 namespace {
 
+void PrintTo(const ChatMessageContent& content, std::ostream* out) {
+    *out << content.toString().toStdString();
+}
+
 ChatMessageContent textPart(const QString& text) {
     return {.text = text};
 }
@@ -125,7 +129,7 @@ TEST(ChatMessageHistoryTest, EntriesBecomeTheirVisibleParts) {
         {"bare text key", R"({"id": "a", "role": "assistant", "text": "plain"})", {textPart("plain")}},
         {"wrongly typed parts are skipped", R"({"id": "a", "role": "user", "content": [
              7, {"type": "tool_use"}, {"type": "text", "text": 5}, {"type": "text", "text": "ok"}]})",
-         {textPart(QString()), textPart("ok")}},
+         {ChatMessageContent{}, textPart("ok")}},
         {"system role", R"({"id": "a", "role": "system", "content": [{"type": "text", "text": "x"}]})", {}},
         {"tool role", R"({"id": "a", "role": "toolResult", "content": [{"type": "text", "text": "x"}]})", {}},
         {"nothing to show", R"({"id": "a", "role": "user", "content": []})", {}},
