@@ -80,8 +80,8 @@ bool Application::_showDatabaseError(const StorageError& error) {
 }
 
 bool Application::_startMain(const QString& movedDatabase) {
-    // Preferences live in QSettings under the organisation and application names set by the entry.
-    // Speech synthesis and recognition start initialising here, without being waited for, once they exist.
+    // The service graph opens the preferences and makes the speech synthesis ready, waiting for nothing.
+    // Speech recognition starts initialising here, without being waited for, once it exists.
 
     // Links in markdown text take the application palette's link colour: the dark theme's primary, readable
     // on its surfaces.

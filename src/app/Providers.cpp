@@ -3,11 +3,14 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/LocalGatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "data/repository/SettingRepository.h"
 #include "data/service/DeviceIdentityManager.h"
+#include "data/service/EdgeTTSUtil.h"
+#include "data/service/SharedPreferencesService.h"
 #include "data/service/impl/OpenClawServiceFactory.h"
 #include "platform/AppPaths.h"
+#include "platform/MediaAudioPlayer.h"
 #include "platform/SpeechRecognition.h"
-#include "platform/SpeechSynthesis.h"
 #include "platform/UrlOpener.h"
 #include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatScreenState.h"
@@ -27,20 +30,33 @@
 #include "ui/view_model/ServerEditViewModel.h"
 #include "ui/view_model/ServerViewModel.h"
 #include "ui/view_model/SessionViewModel.h"
+#include "ui/view_model/SettingViewmodel.h"
 #include "ui/view_model/SidebarViewModel.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QStandardPaths>
 
-// The local OpenClaw services are made at once, as the setup screens may need them first.
+// The local OpenClaw services are made at once, as the setup screens may need them first. The speech synthesis
+// is made ready and given the saved voice settings before any screen can speak.
 Providers::Providers(StorageService& storage, QObject* parent)
     : QObject(parent), _storage(storage), _deviceIdentityManager(std::make_unique<DeviceIdentityManager>(storage)),
       _openClaw(std::make_unique<OpenClawServices>(
-          OpenClawServiceFactory::create(OpenClawSettings::fromEnvironment(), AppPaths::appSupportDir()))) {}
+          OpenClawServiceFactory::create(OpenClawSettings::fromEnvironment(), AppPaths::appSupportDir()))),
+      _speechSynthesis(std::make_unique<EdgeTTSUtil>(
+          EdgeTTSSettings::fromEnvironment(), [] { return std::make_unique<MediaAudioPlayer>(); }, QDir::tempPath())),
+      _preferences(std::make_unique<SharedPreferencesService>(
+          std::make_unique<QSettings>(AppPaths::preferencesFile(), QSettings::IniFormat))),
+      _settingRepository(std::make_unique<SettingRepository>(*_preferences, *_speechSynthesis)) {
+    _speechSynthesis->initSetting();
+    _settingRepository->applySavedSetting();
+    connect(_speechSynthesis.get(), &EdgeTTSUtil::errorReported, this,
+            [this](const QString& message) { notices().showToast(message); });
+}
 
 Providers::~Providers() {
     _speechRecognition.reset();
-    _speechSynthesis.reset();
+    _settingViewmodel.reset();
     _mediaOpener.reset();
     _mediaFetcher.reset();
     _indexController.reset();
@@ -53,6 +69,9 @@ Providers::~Providers() {
     _notices.reset();
     _router.reset();
     _localGatewayRepository.reset();
+    _settingRepository.reset();
+    _preferences.reset();
+    _speechSynthesis.reset();
     _openClaw.reset();
     _gatewayRepository.reset();
     _serverRepository.reset();
@@ -157,10 +176,10 @@ MediaOpener& Providers::mediaOpener() {
     return *_mediaOpener;
 }
 
-SpeechSynthesis& Providers::speechSynthesis() {
-    if (!_speechSynthesis)
-        _speechSynthesis = SpeechSynthesis::createDefault();
-    return *_speechSynthesis;
+SettingViewmodel& Providers::settingViewmodel() {
+    if (!_settingViewmodel)
+        _settingViewmodel = std::make_unique<SettingViewmodel>(settingRepository());
+    return *_settingViewmodel;
 }
 
 SpeechRecognition& Providers::speechRecognition() {
@@ -196,7 +215,8 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<CronEditViewModel>("KelvarDesk.Services", 1, 0, "CronEditViewModel");
     exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
-    exposeSingleton<SpeechSynthesis, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
+    exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
+    exposeSingleton<SettingViewmodel, &Providers::settingViewmodel>(*this, "SettingViewmodel");
     exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<ChatScreenState>("KelvarDesk.Services", 1, 0, "ChatScreenState");

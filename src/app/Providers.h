@@ -10,6 +10,7 @@ class ConnViewModel;
 class CronViewModel;
 class DeviceIdentityManager;
 class DocsSite;
+class EdgeTTSUtil;
 class GatewayRepository;
 class IndexController;
 class LocalGatewayRepository;
@@ -25,8 +26,10 @@ class Router;
 class ServerRepository;
 class ServerViewModel;
 class SessionViewModel;
+class SettingRepository;
+class SettingViewmodel;
+class SharedPreferencesService;
 class SpeechRecognition;
-class SpeechSynthesis;
 class StorageService;
 
 // The service graph: exactly one instance per type for the whole run. Eager entries are made at construction,
@@ -57,7 +60,10 @@ public:
     IndexController& indexController();
     MediaFetcher& mediaFetcher();
     MediaOpener& mediaOpener();
-    SpeechSynthesis& speechSynthesis();
+    EdgeTTSUtil& speechSynthesis() { return *_speechSynthesis; }
+    SharedPreferencesService& sharedPreferencesService() { return *_preferences; }
+    SettingRepository& settingRepository() { return *_settingRepository; }
+    SettingViewmodel& settingViewmodel();
     SpeechRecognition& speechRecognition();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
@@ -71,6 +77,10 @@ private:
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<GatewayRepository> _gatewayRepository;
     std::unique_ptr<OpenClawServices> _openClaw;
+    std::unique_ptr<EdgeTTSUtil> _speechSynthesis;
+    std::unique_ptr<SharedPreferencesService> _preferences;
+    std::unique_ptr<SettingRepository> _settingRepository;
+    std::unique_ptr<SettingViewmodel> _settingViewmodel;
     std::unique_ptr<LocalGatewayRepository> _localGatewayRepository;
     std::unique_ptr<Router> _router;
     std::unique_ptr<Notices> _notices;
@@ -83,7 +93,6 @@ private:
     std::unique_ptr<IndexController> _indexController;
     std::unique_ptr<MediaFetcher> _mediaFetcher;
     std::unique_ptr<MediaOpener> _mediaOpener;
-    std::unique_ptr<SpeechSynthesis> _speechSynthesis;
     std::unique_ptr<SpeechRecognition> _speechRecognition;
     LocalOnlyNetworkAccessManagerFactory _engineNetwork; // outlives the engine, which goes first
 };

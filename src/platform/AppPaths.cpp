@@ -29,3 +29,7 @@ QString AppPaths::appSupportDir() {
 QString AppPaths::databaseFile() {
     return documentsDir() + QStringLiteral("/kelvardesk.sqlite");
 }
+
+QString AppPaths::preferencesFile() {
+    return appSupportDir() + QStringLiteral("/preferences.ini");
+}

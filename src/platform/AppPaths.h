@@ -8,4 +8,5 @@ namespace AppPaths {
 QString documentsDir();   // the local database
 QString appSupportDir();  // the protection key file and other private files
 QString databaseFile();
+QString preferencesFile(); // the per-user preferences (QSettings, INI format)
 } // namespace AppPaths

@@ -2,9 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
-// Reads a text aloud. The online read-aloud voice stands behind this; until it is there, nothing is spoken.
+// Reads a text aloud (the online read-aloud voice stands behind this).
 class SpeechSynthesis : public QObject {
     Q_OBJECT
 
@@ -13,6 +12,4 @@ public:
 
     // Starts speaking the text, already cleaned for speech, without waiting for it to end.
     virtual void speak(const QString& text) = 0;
-
-    static std::unique_ptr<SpeechSynthesis> createDefault();
 };

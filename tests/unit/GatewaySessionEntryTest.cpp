@@ -1,5 +1,7 @@
 #include "data/model/GatewaySessionEntry.h"
 
+#include "support/WronglyTypedJson.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -19,28 +21,22 @@ TEST(GatewaySessionEntryTest, ReadsTheKeyAndShownName) {
 
 // A listing with one wrongly typed value is refused whole, so the sidebar keeps the list it had.
 TEST(GatewaySessionEntryTest, AWronglyTypedValueFailsTheEntry) {
-    const struct {
-        const char* pointer;
-        Json value;
-    } cases[] = {
-        {"/key", 1},
-        {"/displayName", 2},
-        {"/agentId", Json::array()},
-        {"/isMain", "true"},
-        {"/updatedAt", "1700000000000"},
-        {"/model", Json::object()},
-        {"/thinkingLevel", 3},
-        {"/agentStatus/note", 1},
-        {"/agentStatus/expiresAt", "soon"},
-        {"/worktree/id", 5},
-        {"/thinkingLevels/0/id", 1},
-        {"/thinkingLevels/0/label", false},
-    };
-    for (const auto& c : cases) {
-        Json entry = kEntry;
-        entry[Json::json_pointer(c.pointer)] = c.value;
-        EXPECT_THROW(GatewaySessionEntry::fromJson(entry), std::runtime_error) << c.pointer << " = " << c.value.dump();
-    }
+    expectEachReadFails(kEntry,
+                        {
+                            {"/key", 1},
+                            {"/displayName", 2},
+                            {"/agentId", Json::array()},
+                            {"/isMain", "true"},
+                            {"/updatedAt", "1700000000000"},
+                            {"/model", Json::object()},
+                            {"/thinkingLevel", 3},
+                            {"/agentStatus/note", 1},
+                            {"/agentStatus/expiresAt", "soon"},
+                            {"/worktree/id", 5},
+                            {"/thinkingLevels/0/id", 1},
+                            {"/thinkingLevels/0/label", false},
+                        },
+                        [](const Json& json) { return GatewaySessionEntry::fromJson(json); });
 }
 
 TEST(GatewaySessionEntryTest, NestedRecordsOfAnotherShapeCountAsAbsent) {

@@ -1,5 +1,7 @@
 #include "data/model/HelloOk.h"
 
+#include "support/WronglyTypedJson.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -29,35 +31,29 @@ TEST(HelloOkTest, ReadsTheSnapshotItNeeds) {
 // A gateway that sends a value of another type where the handshake expects one is not trusted with the rest:
 // the whole hello fails rather than leaving fields half read.
 TEST(HelloOkTest, AWronglyTypedValueFailsTheWholeHello) {
-    const struct {
-        const char* pointer;
-        Json value;
-    } cases[] = {
-        {"/type", 1},
-        {"/protocol", "4"},
-        {"/protocol", 4.5},
-        {"/server", "2026.9.6"},
-        {"/features", Json::array()},
-        {"/auth", "token"},
-        {"/policy", 1},
-        {"/snapshot", "none"},
-        {"/snapshot/presence", Json::object()},
-        {"/snapshot/presence/0", "box"},
-        {"/snapshot/presence/0/host", 7},
-        {"/snapshot/presence/0/ts", "1700000000000"},
-        {"/snapshot/presence/0/tags", "a"},
-        {"/snapshot/presence/0/roles", Json::array({"operator", 1})},
-        {"/snapshot/stateVersion", Json::array()},
-        {"/snapshot/stateVersion/presence", "3"},
-        {"/snapshot/uptimeMs", 1.5},
-        {"/snapshot/configPath", false},
-        {"/snapshot/sessionDefaults", "main"},
-    };
-    for (const auto& c : cases) {
-        Json hello = kHello;
-        hello[Json::json_pointer(c.pointer)] = c.value;
-        EXPECT_THROW(HelloOk::fromJson(hello), std::runtime_error) << c.pointer << " = " << c.value.dump();
-    }
+    expectEachReadFails(kHello,
+                        {
+                            {"/type", 1},
+                            {"/protocol", "4"},
+                            {"/protocol", 4.5},
+                            {"/server", "2026.9.6"},
+                            {"/features", Json::array()},
+                            {"/auth", "token"},
+                            {"/policy", 1},
+                            {"/snapshot", "none"},
+                            {"/snapshot/presence", Json::object()},
+                            {"/snapshot/presence/0", "box"},
+                            {"/snapshot/presence/0/host", 7},
+                            {"/snapshot/presence/0/ts", "1700000000000"},
+                            {"/snapshot/presence/0/tags", "a"},
+                            {"/snapshot/presence/0/roles", Json::array({"operator", 1})},
+                            {"/snapshot/stateVersion", Json::array()},
+                            {"/snapshot/stateVersion/presence", "3"},
+                            {"/snapshot/uptimeMs", 1.5},
+                            {"/snapshot/configPath", false},
+                            {"/snapshot/sessionDefaults", "main"},
+                        },
+                        [](const Json& json) { return HelloOk::fromJson(json); });
     EXPECT_THROW(HelloOk::fromJson(Json::array()), std::runtime_error);
 }
 

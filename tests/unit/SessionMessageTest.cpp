@@ -1,5 +1,7 @@
 #include "data/model/SessionMessage.h"
 
+#include "support/WronglyTypedJson.h"
+
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -23,28 +25,22 @@ TEST(SessionMessageTest, ReadsTextAndAttachments) {
 }
 
 TEST(SessionMessageTest, AWronglyTypedValueFailsTheRead) {
-    const struct {
-        const char* pointer;
-        Json value;
-    } cases[] = {
-        {"/role", 1},
-        {"/content", Json::object()},
-        {"/content", "hi"},
-        {"/content/0/type", 1},
-        {"/content/0/text", Json::array({"hi"})},
-        {"/content/1/attachment", "/a.png"},
-        {"/content/1/attachment/url", 1},
-        {"/content/1/attachment/mimeType", true},
-        {"/timestamp", "1700000000000"},
-        {"/stopReason", false},
-        {"/__openclaw", "m7"},
-        {"/__openclaw/id", 7},
-    };
-    for (const auto& c : cases) {
-        Json message = kMessage;
-        message[Json::json_pointer(c.pointer)] = c.value;
-        EXPECT_THROW(SessionMessage::fromJson(message), std::runtime_error) << c.pointer << " = " << c.value.dump();
-    }
+    expectEachReadFails(kMessage,
+                        {
+                            {"/role", 1},
+                            {"/content", Json::object()},
+                            {"/content", "hi"},
+                            {"/content/0/type", 1},
+                            {"/content/0/text", Json::array({"hi"})},
+                            {"/content/1/attachment", "/a.png"},
+                            {"/content/1/attachment/url", 1},
+                            {"/content/1/attachment/mimeType", true},
+                            {"/timestamp", "1700000000000"},
+                            {"/stopReason", false},
+                            {"/__openclaw", "m7"},
+                            {"/__openclaw/id", 7},
+                        },
+                        [](const Json& json) { return SessionMessage::fromJson(json); });
 }
 
 TEST(SessionMessageTest, PartsThatAreNotObjectsAreSkipped) {

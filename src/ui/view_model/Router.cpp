@@ -13,7 +13,7 @@ namespace {
 // Pages not yet built show the placeholder page with the route's name.
 const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
-    {QStringLiteral("/setting"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/setting"), QStringLiteral("SettingScreen"), true},
     {QStringLiteral("/skill"), QStringLiteral("PlaceholderScreen"), true},
     {QStringLiteral("/cron"), QStringLiteral("CronScreen"), true},
     {QStringLiteral("/server_list"), QStringLiteral("ServerListScreen"), true},

@@ -38,6 +38,8 @@ QtObject {
     readonly property string arrowDown: "M12 5v14M6 13l6 6 6-6"
     readonly property string copy: "M9 9h11v11H9zM5 15H4V4h11v1"
     readonly property string qrCode: "M4 4h6v6H4zM14 4h6v6h-6zM4 14h6v6H4zM14 14h2v2h-2zM18 14h2M14 18v2M18 18h2v2M6.5 6.5h1M16.5 6.5h1M6.5 16.5h1"
+    readonly property string chevronRight: "M9 6l6 6-6 6"
+    readonly property string help: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM9.1 9a3 3 0 0 1 5.8 1c0 2-3 3-3 3M12 17h.01"
     readonly property string radar: "M12 3a9 9 0 1 0 9 9M12 7a5 5 0 1 0 5 5M12 12l7-7M12 11a1 1 0 1 0 0 2a1 1 0 1 0 0-2z"
     readonly property string robot: "M6 8h12a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2v-8a2 2 0 0 1 2-2zM12 4v4M9 13h.01M15 13h.01M9.5 16.5h5M2 13v2M22 13v2"
     readonly property string dropDown: "M7 10l5 5 5-5"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// The per-user preferences store and its keys: the voice switches and the speech synthesis settings. Nothing
+// else reads or writes the store.
+class SharedPreferencesService {
+public:
+    static constexpr const char* kIsTTSAbort = "isTTSAbort";
+    static constexpr const char* kIsOpenclawTTS = "isOpenclawTTS";
+    static constexpr const char* kIsVoicePlayOn = "isVoicePlayOn";
+    static constexpr const char* kIsShowFace = "isShowFace";
+    static constexpr const char* kEdgeTTS = "_edgeTTS";
+
+    explicit SharedPreferencesService(std::unique_ptr<QSettings> store);
+
+    // The stored switch, or its default: false, false, true, false.
+    bool getIsTTSAbort() const { return _flag(kIsTTSAbort, false); }
+    bool getIsOpenclawTTS() const { return _flag(kIsOpenclawTTS, false); }
+    bool getIsVoicePlayOn() const { return _flag(kIsVoicePlayOn, true); }
+    bool getIsShowFace() const { return _flag(kIsShowFace, false); }
+
+    void saveIsTTSAbort(bool value) { _save(kIsTTSAbort, value); }
+    void saveIsOpenclawTTSKey(bool value) { _save(kIsOpenclawTTS, value); }
+    void saveIsVoicePlayOn(bool value) { _save(kIsVoicePlayOn, value); }
+    void saveIsShowFace(bool value) { _save(kIsShowFace, value); }
+
+    // The speech synthesis settings as JSON text, or none.
+    std::optional<QString> getEdgeTTSSetting() const;
+    void saveEdgeTTSSetting(const QString& json) { _save(kEdgeTTS, json); }
+
+private:
+    bool _flag(const char* key, bool fallback) const;
+    void _save(const char* key, const QVariant& value);
+
+    std::unique_ptr<QSettings> _store;
+};

@@ -1,0 +1,336 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// Speech settings: interrupting the spoken reply, the gateway's own speech instead of ours, and for ours the
+// language, voice, volume, pitch and speed. The voice settings are stored when the page closes.
+Page {
+    id: page
+    required property int routeIndex
+    objectName: "page:/setting"
+
+    readonly property var vm: SettingViewmodel
+
+    Component.onCompleted: vm.loadVoiceLists()
+    Component.onDestruction: vm.saveSetting()
+
+    background: Rectangle { color: Theme.background }
+
+    header: ToolBar {
+        Material.background: Theme.background
+        Material.elevation: 0
+        height: 56
+
+        IconToolButton {
+            objectName: "sidebarButton"
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.spacingXs
+            anchors.verticalCenter: parent.verticalCenter
+            tip: "打开侧边栏"
+            iconPath: Icons.menu
+            onActivated: IndexController.switchSideBarVisible()
+        }
+        Label {
+            objectName: "titleText"
+            anchors.centerIn: parent
+            text: "设置"
+            font.pixelSize: Theme.fontTitle
+            font.weight: Font.Medium
+            color: Theme.textOnSurface
+        }
+    }
+
+    // A rounded block of rows.
+    component SettingCard: Rectangle {
+        default property alias rows: column.data
+        Layout.fillWidth: true
+        implicitHeight: column.implicitHeight + 2 * Theme.spacingS
+        radius: Theme.radiusL
+        color: Theme.surfaceContainer
+        border.width: 1
+        border.color: Theme.hairline
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: Theme.spacingS
+            spacing: 0
+        }
+    }
+
+    // A row: a title with an optional note on the left, its control on the right.
+    component SettingRow: RowLayout {
+        id: row
+        property string title
+        property string note
+        default property alias control: slot.data
+        property alias titleExtra: extra.data
+        Layout.fillWidth: true
+        Layout.minimumHeight: 52
+        Layout.leftMargin: Theme.spacingS
+        Layout.rightMargin: Theme.spacingS
+        spacing: Theme.spacingM
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: Theme.spacingXxs
+            RowLayout {
+                spacing: Theme.spacingXs
+                Label {
+                    text: row.title
+                    font.pixelSize: Theme.fontBody
+                    color: Theme.textOnSurface
+                }
+                Item {
+                    id: extra
+                    implicitWidth: childrenRect.width
+                    implicitHeight: childrenRect.height
+                }
+            }
+            Label {
+                visible: row.note !== ""
+                text: row.note
+                font.pixelSize: Theme.fontSmall
+                color: Theme.textOnSurfaceVariant
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+            }
+        }
+        // Pushes the control to the right edge whatever the title column takes.
+        Item { Layout.fillWidth: true }
+        // Sized by what it shows: a row may hold alternatives of which one is visible.
+        Row {
+            id: slot
+        }
+    }
+
+    // A switch whose name for screen readers is its row's title.
+    component SettingSwitch: ToggleSwitch {
+        id: toggle
+        property string name
+        signal toggledByUser(bool value)
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: name
+        Accessible.checkable: true
+        Accessible.checked: checked
+        Accessible.onPressAction: {
+            toggle.toggle()
+            toggle.toggledByUser(toggle.checked)
+        }
+        onToggled: toggledByUser(checked)
+    }
+
+    // A drop-down of fixed numbers; shows nothing when the value is none of them.
+    component NumberChoice: ComboBox {
+        id: combo
+        property string name
+        property var choices: [] // {text, value}
+        property real value
+        signal chosen(real value)
+        function indexFor(v) {
+            for (let i = 0; i < choices.length; ++i)
+                if (Math.abs(choices[i].value - v) < 1e-9)
+                    return i
+            return -1
+        }
+        implicitWidth: 160
+        model: choices
+        textRole: "text"
+        currentIndex: indexFor(value)
+        displayText: currentIndex < 0 ? "" : currentText
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: name
+        Accessible.onPressAction: popup.open()
+        onActivated: index => {
+            combo.chosen(choices[index].value)
+            combo.currentIndex = Qt.binding(() => combo.indexFor(combo.value))
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+        ColumnLayout {
+            id: cards
+            x: (scroll.availableWidth - width) / 2
+            width: Math.min(scroll.availableWidth - 2 * Theme.spacingL, 720)
+            spacing: Theme.spacingL
+
+            Item { Layout.preferredHeight: Theme.spacingXs }
+
+            SettingCard {
+                objectName: "speechCard"
+                SettingRow {
+                    title: "对话中说话打断语音"
+                    note: "建议支持AEC设备或连接耳机使用"
+                    SettingSwitch {
+                        objectName: "ttsAbortSwitch"
+                        name: "对话中说话打断语音"
+                        checked: page.vm.isTTSAbort
+                        onToggledByUser: value => page.vm.setTTSAbort(value)
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Theme.hairline
+                }
+                SettingRow {
+                    title: "使用Openclaw TTS"
+                    note: "需要先配置OpenClaw的TTS"
+                    titleExtra: IconToolButton {
+                        objectName: "openclawTtsHelpButton"
+                        tip: "OpenClaw TTS 配置说明"
+                        iconPath: Icons.help
+                        iconSize: 18
+                        iconColor: Theme.textOnSurfaceVariant
+                        onActivated: Router.push(DocsSite.webViewLocation("Talk 语音设置",
+                                                                          "assets/docs/docs/openclaw-talk.html"))
+                    }
+                    SettingSwitch {
+                        objectName: "openclawTtsSwitch"
+                        name: "使用Openclaw TTS"
+                        checked: page.vm.isOpenclawTTS
+                        onToggledByUser: value => page.vm.setOpenclawTTS(value)
+                    }
+                }
+            }
+
+            SettingCard {
+                objectName: "voiceCard"
+                visible: !page.vm.isOpenclawTTS
+
+                SettingRow {
+                    title: "语言"
+                    ComboBox {
+                        id: languageBox
+                        objectName: "languageBox"
+                        visible: page.vm.languagesState !== SettingViewmodel.Loading
+                        implicitWidth: 200
+                        model: page.vm.languages
+                        currentIndex: page.vm.languages.indexOf(page.vm.language)
+                        displayText: currentIndex < 0 ? "" : currentText
+                        Accessible.role: Accessible.ComboBox
+                        Accessible.name: "语言"
+                        Accessible.onPressAction: popup.open()
+                        onActivated: index => {
+                            page.vm.setLanguage(page.vm.languages[index])
+                            currentIndex = Qt.binding(() => page.vm.languages.indexOf(page.vm.language))
+                        }
+                    }
+                }
+                SettingRow {
+                    title: "音色"
+                    Label {
+                        objectName: "voiceUnavailable"
+                        visible: page.vm.voicesState === SettingViewmodel.Failed
+                        text: "不可用"
+                        color: Theme.outline
+                    }
+                    Label {
+                        objectName: "voiceNone"
+                        visible: page.vm.voicesState === SettingViewmodel.Ready && page.vm.voiceItems.length === 0
+                        text: "无可用音色"
+                        color: Theme.outline
+                    }
+                    ComboBox {
+                        id: voiceBox
+                        objectName: "voiceBox"
+                        function indexOfVoice() {
+                            const items = page.vm.voiceItems
+                            for (let i = 0; i < items.length; ++i)
+                                if (items[i].identifier === page.vm.voice)
+                                    return i
+                            return -1
+                        }
+                        visible: page.vm.voicesState === SettingViewmodel.Ready && page.vm.voiceItems.length > 0
+                        implicitWidth: 300
+                        model: page.vm.voiceItems
+                        textRole: "label"
+                        valueRole: "key"
+                        currentIndex: indexOfVoice()
+                        displayText: currentIndex < 0 ? "默认" : currentText
+                        Accessible.role: Accessible.ComboBox
+                        Accessible.name: "音色"
+                        Accessible.onPressAction: popup.open()
+                        onActivated: index => {
+                            page.vm.setVoice(page.vm.voiceItems[index].identifier)
+                            currentIndex = Qt.binding(() => voiceBox.indexOfVoice())
+                        }
+                    }
+                }
+                SettingRow {
+                    title: "音量"
+                    NumberChoice {
+                        objectName: "volumeBox"
+                        name: "音量"
+                        choices: [{ text: "最大", value: 1.0 }, { text: "正常", value: 0.5 }, { text: "禁音", value: 0.0 }]
+                        value: page.vm.volume
+                        onChosen: v => page.vm.setVolume(v)
+                    }
+                }
+                SettingRow {
+                    title: "音调"
+                    NumberChoice {
+                        objectName: "pitchBox"
+                        name: "音调"
+                        choices: [{ text: "最高", value: 100 }, { text: "正常", value: 0 }, { text: "最低", value: -100 }]
+                        value: page.vm.pitch
+                        onChosen: v => page.vm.setPitch(v)
+                    }
+                }
+                SettingRow {
+                    title: "速度"
+                    NumberChoice {
+                        objectName: "speedBox"
+                        name: "速度"
+                        choices: [{ text: "最快", value: 2.0 }, { text: "正常", value: 1.0 }, { text: "最慢", value: 0.5 }]
+                        value: page.vm.speechRate
+                        onChosen: v => page.vm.setSpeechRate(v)
+                    }
+                }
+            }
+
+            SettingCard {
+                objectName: "moreCard"
+                ItemDelegate {
+                    id: guide
+                    objectName: "userGuideRow"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 52
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "使用指南"
+                    Accessible.onPressAction: Router.push("/help")
+                    onClicked: Router.push("/help")
+                    background: Rectangle {
+                        radius: Theme.radiusM
+                        color: guide.down ? Theme.pressedOverlay : guide.hovered ? Theme.hoverOverlay : "transparent"
+                    }
+                    contentItem: RowLayout {
+                        spacing: Theme.spacingM
+                        Label {
+                            Layout.fillWidth: true
+                            text: "使用指南"
+                            font.pixelSize: Theme.fontBody
+                            color: Theme.textOnSurface
+                        }
+                        PathIcon {
+                            Layout.preferredWidth: 18
+                            Layout.preferredHeight: 18
+                            svgPath: Icons.chevronRight
+                            stroked: true
+                            strokeWidth: 2
+                            color: Theme.textOnSurfaceVariant
+                        }
+                    }
+                }
+            }
+
+            Item { Layout.preferredHeight: Theme.spacingL }
+        }
+    }
+}
