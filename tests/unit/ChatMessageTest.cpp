@@ -89,11 +89,12 @@ TEST(ChatMessageTest, AttachmentsTravelWithTheirFourKeys) {
 
 } // namespace
 
-namespace {
-
+// Found by GoogleTest beside the type it prints, so a failing comparison shows the parts.
 void PrintTo(const ChatMessageContent& content, std::ostream* out) {
     *out << content.toString().toStdString();
 }
+
+namespace {
 
 ChatMessageContent textPart(const QString& text) {
     return {.text = text};
