@@ -45,5 +45,4 @@ QtObject {
     readonly property string dropDown: "M7 10l5 5 5-5"
     readonly property string play: "M7 5l12 7-12 7z"
     readonly property string chevronLeft: "M15 6l-6 6 6 6"
-    readonly property string chevronRight: "M9 6l6 6-6 6"
 }
