@@ -76,8 +76,9 @@ Json modelList(const Json& models) {
 } // namespace
 
 OpenClawModelServiceImpl::OpenClawModelServiceImpl(QString configFilePath, OpenClawEnvironment& environment,
-                                                   FileSystem& files)
-    : _environment(environment), _files(files), _config(files, std::move(configFilePath)) {}
+                                                   FileSystem& files, ProcessRunner& processes)
+    : _environment(environment), _files(files), _processes(processes),
+      _config(files, std::move(configFilePath)) {}
 
 std::optional<OpenClawModel> OpenClawModelServiceImpl::_parseModel(const QString& provider,
                                                                    const Json& object) const {
@@ -213,6 +214,19 @@ void OpenClawModelServiceImpl::_collectProviderMetadata(const Json& manifest, Pr
         for (const Json& choice : *choices)
             if (choice.is_object() && choice.contains("provider"))
                 addId(&choice["provider"]);
+}
+
+QCoro::Task<std::optional<QString>> OpenClawModelServiceImpl::_readNpmGlobalRoot() {
+    try {
+        std::optional<ProcessCommand> command = co_await _npmRootCommand();
+        if (!command)
+            co_return std::nullopt;
+        const ProcessOutput output = co_await _processes.run(std::move(*command));
+        const QString root = output.exitCode == 0 ? firstPathLine(output.standardOutput) : QString();
+        co_return root.isEmpty() ? std::nullopt : std::optional<QString>(root);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
 }
 
 QCoro::Task<QStringList> OpenClawModelServiceImpl::_loadExtensionDirectories() {
