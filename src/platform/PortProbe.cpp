@@ -5,9 +5,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-// QCoro's connectToHost with a time-out resumes its waiter a second time when the time-out passes after a
-// refused connection, long after the waiter is gone; here the first of connected, error and time-out answers,
-// once.
+// QCoro's connectToHost with a time-out waits for "connected" alone, so a refused connection took the whole
+// time-out; here the first of connected, error and time-out answers.
 QCoro::Task<bool> TcpPortProbe::isTcpPortOpen(QString host, int port, std::chrono::milliseconds timeout) {
     QTcpSocket socket;
     QTimer timer;

@@ -65,7 +65,10 @@ QCoro::Task<LocalGatewayStatus> LocalGatewayRepository::_detect() {
         _applyStatus(LocalGatewayStatus::notInstalled());
         co_return LocalGatewayStatus::notInstalled();
     }
-    const LocalGatewayStatus status = installedWith(co_await _gateway.queryGatewayStatus());
+    // Awaited on a line of its own: g++ 12 ends a task awaited inside a call's arguments before it resumes
+    // its waiter, which then resumes into freed memory.
+    const LocalGatewayServiceStatus service = co_await _gateway.queryGatewayStatus();
+    const LocalGatewayStatus status = installedWith(service);
     _applyStatus(status);
     co_return status;
 }

@@ -272,7 +272,9 @@ OpenClawModelServiceImpl::_readInstalledPluginProviderUrls() {
 QCoro::Task<QList<OpenClawProvider>> OpenClawModelServiceImpl::fetchAvailableProviders() {
     ProviderUrls result;
     mergeProviderUrls(result, _readConfiguredProviderUrls());
-    mergeProviderUrls(result, co_await _readInstalledPluginProviderUrls());
+    // Awaited apart from the call: g++ 12 can end a task awaited inside a call's arguments too early.
+    const ProviderUrls installed = co_await _readInstalledPluginProviderUrls();
+    mergeProviderUrls(result, installed);
     // QMap keeps its keys in code-unit order, upper case before lower case.
     QList<OpenClawProvider> providers;
     for (auto it = result.begin(); it != result.end(); ++it)
