@@ -13,6 +13,7 @@
 #include "support/TempStorage.h"
 #include "util/Json.h"
 
+#include <QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The port answers a moment before the gateway takes clients: until then it refuses them with UNAVAILABLE
+// ("gateway starting; retry shortly"), which the app's reconnects ride out. The probe is repeated as long.
+QCoro::Task<GatewayOperationResult<HelloOk>> probeOnceStarted(GatewayConnectConfig config) {
+    const std::chrono::milliseconds pause(1000);
+    for (int attempt = 1;; ++attempt) {
+        GatewayOperationResult<HelloOk> result = co_await probeGateway(config);
+        const bool starting = !result.ok && result.error->code == QLatin1String("UNAVAILABLE");
+        if (!starting || attempt == 60)
+            co_return result;
+        co_await QCoro::sleepFor(pause);
+    }
+}
 
 // What the guided setup does on a machine with nothing installed, for real on this one: a home of its own,
 // Node.js from a mirror of the test (the harness's cached Node and npm packed as a release tarball), OpenClaw
@@ -293,7 +307,8 @@ TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
     ASSERT_EQ(servers.servers().size(), 1);
     EXPECT_EQ(servers.selectedServerId(), server.id);
     EXPECT_TRUE(servers.servers().first().isDefault);
-    const auto probed = step("probe", [&] { return probeGateway(GatewayConnectConfig::fromServer(server)); });
+    const auto probed =
+        step("probe", [&] { return probeOnceStarted(GatewayConnectConfig::fromServer(server)); });
     EXPECT_TRUE(probed.ok) << probed.error->code.toStdString() << ": " << probed.error->message.toStdString();
     // Run again, the entry is refreshed, not added twice.
     const Result<std::optional<ServerConfig>> again =
