@@ -65,8 +65,7 @@ QCoro::Task<LocalGatewayStatus> LocalGatewayRepository::_detect() {
         _applyStatus(LocalGatewayStatus::notInstalled());
         co_return LocalGatewayStatus::notInstalled();
     }
-    // Awaited on a line of its own: g++ 12 ends a task awaited inside a call's arguments before it resumes
-    // its waiter, which then resumes into freed memory.
+    // Awaited on a line of its own: g++ 12 mishandles temporaries around a suspending co_await.
     const LocalGatewayServiceStatus service = co_await _gateway.queryGatewayStatus();
     const LocalGatewayStatus status = installedWith(service);
     _applyStatus(status);

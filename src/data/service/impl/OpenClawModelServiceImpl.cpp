@@ -272,7 +272,7 @@ OpenClawModelServiceImpl::_readInstalledPluginProviderUrls() {
 QCoro::Task<QList<OpenClawProvider>> OpenClawModelServiceImpl::fetchAvailableProviders() {
     ProviderUrls result;
     mergeProviderUrls(result, _readConfiguredProviderUrls());
-    // Awaited apart from the call: g++ 12 can end a task awaited inside a call's arguments too early.
+    // Awaited apart from the call: g++ 12 mishandles temporaries around a suspending co_await.
     const ProviderUrls installed = co_await _readInstalledPluginProviderUrls();
     mergeProviderUrls(result, installed);
     // QMap keeps its keys in code-unit order, upper case before lower case.
