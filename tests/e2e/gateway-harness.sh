@@ -7,6 +7,8 @@
 #   gateway-harness.sh stop                 ends what start started
 #   gateway-harness.sh restart              ends the gateway and starts it again on the same port and state
 #   gateway-harness.sh approve REQUEST_ID   approves a pending device pairing request
+#   gateway-harness.sh node-mirror RELEASE ARCHIVE.tar.gz
+#                                           a Node.js download mirror for the local setup test (see node_mirror)
 #
 # Environment:
 #   KELVARDESK_E2E_CACHE   Node, OpenClaw and npm's cache (default ~/.cache/kelvardesk-e2e)
@@ -22,6 +24,8 @@ umask 077
 
 readonly node_version=24.24.0
 readonly openclaw_version=2026.9.6
+# The npm a Node.js release ships; only the local setup test's mirror uses it.
+readonly npm_version=11.19.1
 readonly reply="配置测试成功"
 readonly ready_timeout_s=180
 
@@ -36,6 +40,7 @@ esac
 node_home=$cache/node/node_modules/$node_package
 node=$node_home/bin/node
 openclaw=$cache/openclaw/lib/node_modules/openclaw/openclaw.mjs
+npm_home=$cache/npm/node_modules/npm
 env_file=$run/gateway.env
 
 log() { echo "[gateway-harness] $*" >&2; }
@@ -57,6 +62,10 @@ install() {
     if [ "$("$node" --version 2>/dev/null)" != "v$node_version" ]; then
         log "installing Node $node_version"
         npm install --prefix "$cache/node" "$node_package@$node_version" >&2
+    fi
+    if [ "$("$node" -p 'require(process.argv[1]).version' "$npm_home/package.json" 2>/dev/null)" != "$npm_version" ]; then
+        log "installing npm $npm_version"
+        npm install --prefix "$cache/npm" "npm@$npm_version" >&2
     fi
     if [ "$(installed_openclaw_version)" != "$openclaw_version" ]; then
         log "installing OpenClaw $openclaw_version"
@@ -266,9 +275,42 @@ approve() {
     )
 }
 
+# Prints, in the env file's form, a folder that serves as a Node.js distribution mirror holding the release
+# RELEASE: its archive ARCHIVE, laid out as Node.js lays out its linux tarballs (bin/node, bin/npm and bin/npx
+# as links into lib/node_modules/npm), made from the cached Node and npm; and the SHASUMS256.txt that vouches
+# for it. Also the npm cache, so that an npm install from the registry reuses what install fetched. The archive
+# is made once per Node and npm version.
+node_mirror() {
+    local release=${1:-} archive=${2:-}
+    [ -n "$release" ] && [[ $archive == *.tar.gz ]] || die "usage: $0 node-mirror RELEASE ARCHIVE.tar.gz"
+    [ -x "$node" ] && [ -f "$npm_home/package.json" ] || die "nothing installed in $cache: run '$0 install' first"
+    local mirror=$cache/node-mirror/node-$node_version-npm-$npm_version
+    local folder=$mirror/$release
+    if ! grep -qs "  $archive\$" "$folder/SHASUMS256.txt"; then
+        local top=${archive%.tar.gz} work
+        mkdir -p "$folder"
+        work=$(mktemp -d "$mirror/.making.XXXXXX")
+        mkdir -p "$work/$top/lib/node_modules"
+        cp -a "$node_home/." "$work/$top/"
+        rm -f "$work/$top/package.json"
+        cp -a "$npm_home" "$work/$top/lib/node_modules/npm"
+        ln -s ../lib/node_modules/npm/bin/npm-cli.js "$work/$top/bin/npm"
+        ln -s ../lib/node_modules/npm/bin/npx-cli.js "$work/$top/bin/npx"
+        tar -C "$work" -cf - "$top" | gzip -1 >"$work/$archive"
+        (cd "$work" && sha256sum "$archive") >"$work/SHASUMS256.txt"
+        mv "$work/$archive" "$folder/$archive"
+        mv "$work/SHASUMS256.txt" "$folder/SHASUMS256.txt"
+        rm -rf "$work"
+        log "made $folder/$archive"
+    fi
+    echo "KELVARDESK_E2E_NODE_MIRROR=$mirror"
+    echo "KELVARDESK_E2E_NPM_CACHE=$cache/npm-cache"
+}
+
 command=${1:-}
 shift || true
 case "$command" in
 install | start | stop | restart | approve) "$command" "$@" ;;
-*) die "usage: $0 install|start [--approval]|stop|restart|approve REQUEST_ID" ;;
+node-mirror) node_mirror "$@" ;;
+*) die "usage: $0 install|start [--approval]|stop|restart|approve REQUEST_ID|node-mirror RELEASE ARCHIVE" ;;
 esac

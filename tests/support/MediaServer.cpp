@@ -12,18 +12,22 @@ MediaServer::MediaServer() {
             if (!head->contains("\r\n\r\n"))
                 return;
             const QList<QByteArray> lines = head->left(head->indexOf("\r\n\r\n")).split('\n');
-            paths << QString::fromLatin1(lines.value(0)).section(' ', 1, 1);
+            const QString path = QString::fromLatin1(lines.value(0)).section(' ', 1, 1);
+            paths << path;
             QByteArray authorization;
             for (const QByteArray& line : lines)
                 if (line.toLower().startsWith("authorization:"))
                     authorization = line.mid(line.indexOf(':') + 1).trimmed();
             authorizations << authorization;
-            QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n";
+            const std::optional<QByteArray> routed = route ? route(path) : std::optional<QByteArray>(body);
+            const int answered = route ? (routed ? 200 : 404) : status;
+            const QByteArray content = routed.value_or(QByteArray());
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(answered) + " X\r\n";
             if (announceLength)
-                answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+                answer += "Content-Length: " + QByteArray::number(content.size()) + "\r\n";
             if (!location.isEmpty())
                 answer += "Location: " + location + "\r\n";
-            socket->write(answer + "Connection: close\r\n\r\n" + body);
+            socket->write(answer + "Connection: close\r\n\r\n" + content);
             socket->disconnectFromHost();
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

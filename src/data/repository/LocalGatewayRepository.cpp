@@ -65,7 +65,9 @@ QCoro::Task<LocalGatewayStatus> LocalGatewayRepository::_detect() {
         _applyStatus(LocalGatewayStatus::notInstalled());
         co_return LocalGatewayStatus::notInstalled();
     }
-    const LocalGatewayStatus status = installedWith(co_await _gateway.queryGatewayStatus());
+    // Awaited on a line of its own: g++ 12 mishandles temporaries around a suspending co_await.
+    const LocalGatewayServiceStatus service = co_await _gateway.queryGatewayStatus();
+    const LocalGatewayStatus status = installedWith(service);
     _applyStatus(status);
     co_return status;
 }

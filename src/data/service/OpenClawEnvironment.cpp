@@ -9,12 +9,12 @@
 #include <sodium.h>
 
 OpenClawEnvironment::OpenClawEnvironment(SystemEnvironment& system, FileSystem& files,
-                                         ProcessRunner& processes)
-    : _system(system), _files(files), _processes(processes) {}
+                                         ProcessRunner& processes, OpenClawPlatformNames names)
+    : _system(system), _files(files), _processes(processes), _names(std::move(names)) {}
 
 QString OpenClawEnvironment::variable(const QString& name) const {
     const QProcessEnvironment environment = _system.variables();
-    if (!variableNamesIgnoreCase())
+    if (!_names.variableNamesIgnoreCase)
         return environment.value(name);
     for (const QString& key : environment.keys())
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -24,7 +24,7 @@ QString OpenClawEnvironment::variable(const QString& name) const {
 
 void OpenClawEnvironment::setVariable(QProcessEnvironment& environment, const QString& name,
                                       const QString& value) const {
-    if (variableNamesIgnoreCase())
+    if (_names.variableNamesIgnoreCase)
         for (const QString& key : environment.keys())
             if (key.compare(name, Qt::CaseInsensitive) == 0)
                 environment.remove(key);
@@ -42,9 +42,9 @@ QString OpenClawEnvironment::pathWithPrepended(const QString& folder, bool inclu
     QStringList entries{folder};
     if (includeGlobalNpm)
         entries << globalCommandFolder();
-    entries << variable(QStringLiteral("PATH")).split(pathListSeparator());
+    entries << variable(QStringLiteral("PATH")).split(_names.pathListSeparator);
     entries.removeIf([](const QString& entry) { return entry.trimmed().isEmpty(); });
-    return entries.join(pathListSeparator());
+    return entries.join(_names.pathListSeparator);
 }
 
 QProcessEnvironment OpenClawEnvironment::environmentWithPath(const QString& folder,

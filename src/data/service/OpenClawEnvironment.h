@@ -10,13 +10,24 @@
 class FileSystem;
 class SystemEnvironment;
 
+// How a platform spells paths, PATH lists and the names of the commands.
+struct OpenClawPlatformNames {
+    QChar pathSeparator;     // between a folder and a name in it
+    QChar pathListSeparator; // between the entries of PATH
+    bool variableNamesIgnoreCase = false;
+    QString nodeProgram;
+    QString npmProgram;
+    QString openClawProgram;
+};
+
 // Where the local OpenClaw gateway's pieces live on this machine (the user's folders, the app's private
 // Node.js, npm's global folder, OpenClaw's home and configuration file), how its commands are found and
 // started, and the environment they run under. Nothing is kept: every member is computed afresh from the
 // process environment. The platform classes supply the layout; the rules that do not depend on it live here.
 class OpenClawEnvironment {
 public:
-    OpenClawEnvironment(SystemEnvironment& system, FileSystem& files, ProcessRunner& processes);
+    OpenClawEnvironment(SystemEnvironment& system, FileSystem& files, ProcessRunner& processes,
+                        OpenClawPlatformNames names);
     virtual ~OpenClawEnvironment() = default;
 
     virtual QString userHome() const = 0;
@@ -27,17 +38,22 @@ public:
         return joinPath(joinPath(userHome(), QStringLiteral(".kelvar")), QStringLiteral("node"));
     }
     // The folder of the private Node.js that holds its node and npm commands.
-    virtual QString nodeCommandFolder() const = 0;
+    QString nodeCommandFolder() const { return nodeCommandFolderIn(nodeHomePath()); }
+    // The folder of a Node.js release's commands, the release unpacked in the given folder (the private
+    // Node.js is such a copy).
+    virtual QString nodeCommandFolderIn(const QString& release) const = 0;
     QString nodeExecutable() const { return joinPath(nodeCommandFolder(), nodeProgramName()); }
     QString openClawHome() const { return joinPath(userHome(), QStringLiteral(".openclaw")); }
     QString openClawExecutable() const { return joinPath(globalCommandFolder(), openClawProgramName()); }
     // OPENCLAW_CONFIG_PATH when it is set and not blank (trimmed), else openclaw.json in OpenClaw's home.
     QString configFilePath() const;
 
-    virtual QString joinPath(const QString& folder, const QString& name) const = 0;
-    virtual QString nodeProgramName() const = 0;
-    virtual QString npmProgramName() const = 0;
-    virtual QString openClawProgramName() const = 0;
+    QString joinPath(const QString& folder, const QString& name) const {
+        return folder + _names.pathSeparator + name;
+    }
+    QString nodeProgramName() const { return _names.nodeProgram; }
+    QString npmProgramName() const { return _names.npmProgram; }
+    QString openClawProgramName() const { return _names.openClawProgram; }
 
     // A PATH value: folder, then npm's global command folder when asked, then the current PATH; blank entries
     // dropped, nothing de-duplicated.
@@ -66,11 +82,8 @@ public:
     QString variable(const QString& name) const;
 
 protected:
-    virtual QChar pathListSeparator() const = 0;
     // Where `npm install -g` puts commands.
     virtual QString globalCommandFolder() const = 0;
-    // Whether variable names match whatever their case (Windows).
-    virtual bool variableNamesIgnoreCase() const = 0;
     // Variables every tool command needs on this platform beyond PATH.
     virtual void addToolVariables(QProcessEnvironment& environment) const { Q_UNUSED(environment) }
 
@@ -79,6 +92,8 @@ protected:
     ProcessRunner& _processes;
 
 private:
+    OpenClawPlatformNames _names;
+
     void setVariable(QProcessEnvironment& environment, const QString& name, const QString& value) const;
 };
 

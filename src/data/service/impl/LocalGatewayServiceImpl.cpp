@@ -53,13 +53,18 @@ QCoro::Task<bool> LocalGatewayServiceImpl::isOpenClawInstalled() {
     co_return false;
 }
 
+// The arguments are locals and the answer is awaited on a line of its own: g++ 12 mishandles temporaries
+// around a co_await that suspends (the probe's waiter was resumed in freed memory).
 QCoro::Task<bool> LocalGatewayServiceImpl::_isTcpPortOpen() {
-    co_return co_await _ports.isTcpPortOpen(QStringLiteral("127.0.0.1"), _settings.gatewayPort,
-                                            kProbeTimeout);
+    const QString host = QStringLiteral("127.0.0.1");
+    const std::chrono::milliseconds timeout = kProbeTimeout;
+    const bool open = co_await _ports.isTcpPortOpen(host, _settings.gatewayPort, timeout);
+    co_return open;
 }
 
 QCoro::Task<LocalGatewayServiceStatus> LocalGatewayServiceImpl::queryGatewayStatus() {
-    if (co_await _isTcpPortOpen())
+    const bool open = co_await _isTcpPortOpen();
+    if (open)
         co_return LocalGatewayServiceStatus::running(_settings.gatewayPort);
     co_return LocalGatewayServiceStatus::stopped();
 }

@@ -25,9 +25,10 @@ struct InstallingGuard {
 
 OpenClawInstallerServiceImpl::OpenClawInstallerServiceImpl(OpenClawEnvironment& environment,
                                                            FileSystem& files, ProcessRunner& processes,
-                                                           OpenClawSettings settings, LogCategory log)
+                                                           OpenClawSettings settings, NodeArchiveTools tools,
+                                                           LogCategory log)
     : _environment(environment), _files(files), _processes(processes), _settings(std::move(settings)),
-      _log(log) {}
+      _tools(std::move(tools)), _log(log) {}
 
 QString OpenClawInstallerServiceImpl::downloadAddress() const {
     return _settings.nodeMirror + QLatin1Char('/') + QLatin1String(kNodeRelease) + QLatin1Char('/') +
@@ -143,7 +144,7 @@ QCoro::Task<QString> OpenClawInstallerServiceImpl::_downloadNode(OpenClawLog log
 }
 
 QCoro::Task<void> OpenClawInstallerServiceImpl::_download(QString address, QString target) {
-    ProcessCommand command{downloaderProgram(),
+    ProcessCommand command{_tools.downloader,
                            {QStringLiteral("-fL"), QStringLiteral("--retry"), QStringLiteral("3"), address,
                             QStringLiteral("-o"), target},
                            _environment.openClawProcessEnvironment()};
@@ -190,11 +191,13 @@ QCoro::Task<QString> OpenClawInstallerServiceImpl::_downloadNodeInto(QString tem
 
     const QList<DirectoryEntry> entries = _files.list(extracted);
     const auto release = std::find_if(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
-        return entry.kind == DirectoryEntry::Kind::Directory && _files.exists(nodeExecutableIn(entry.path));
+        const QString node = _environment.joinPath(_environment.nodeCommandFolderIn(entry.path),
+                                                   _environment.nodeProgramName());
+        return entry.kind == DirectoryEntry::Kind::Directory && _files.exists(node);
     });
     if (release == entries.end())
         throw AppException(QStringLiteral("Node.js 安装失败：%1 中未找到 %2")
-                               .arg(archiveLabel(), _environment.nodeProgramName()));
+                               .arg(_tools.label, _environment.nodeProgramName()));
     _copyDirectoryContents(release->path, _environment.nodeHomePath());
 
     const QString node = _environment.nodeExecutable();
@@ -216,7 +219,7 @@ void OpenClawInstallerServiceImpl::_copyDirectoryContents(const QString& source,
             _files.copyFile(entry.path, destination);
             break;
         case DirectoryEntry::Kind::Link:
-            if (copiesLinks())
+            if (_tools.copiesLinks)
                 _files.makeLink(entry.linkTarget, destination);
             break;
         }

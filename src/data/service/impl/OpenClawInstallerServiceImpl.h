@@ -9,6 +9,16 @@
 class FileSystem;
 class OpenClawEnvironment;
 
+// How a platform fetches a Node.js release archive and what it keeps of it.
+struct NodeArchiveTools {
+    // The downloader run with "-fL", "--retry", "3", address, "-o", target.
+    QString downloader;
+    // What the user is told the archive was ("ZIP").
+    QString label;
+    // Whether links inside the archive are recreated (a release's npm command is a link) or skipped.
+    bool copiesLinks = false;
+};
+
 // The installer's steps on any platform: the private Node.js or a supported system one, else the pinned
 // release downloaded from the mirror, checked against the release's published SHA-256 digests and unpacked;
 // then `npm install -g openclaw` from the registry mirror. The platform classes say how an archive is named
@@ -23,7 +33,8 @@ public:
         "--allow-scripts=openclaw,@google/genai,protobufjs,tree-sitter-bash";
 
     OpenClawInstallerServiceImpl(OpenClawEnvironment& environment, FileSystem& files,
-                                 ProcessRunner& processes, OpenClawSettings settings, LogCategory log);
+                                 ProcessRunner& processes, OpenClawSettings settings, NodeArchiveTools tools,
+                                 LogCategory log);
 
     QCoro::Task<QString> ensureNode(OpenClawLog log) override;
     QCoro::Task<int> installOpenClaw(QString nodePath, OpenClawLog log) override;
@@ -47,20 +58,13 @@ protected:
     // "x64" or "arm64".
     virtual QString _hostArch() const = 0;
     virtual QString archiveNameFor(const QString& arch) const = 0;
-    // The downloader run with "-fL", "--retry", "3", address, "-o", target.
-    virtual QString downloaderProgram() const = 0;
     virtual ProcessCommand extractCommand(const QString& archive, const QString& folder) const = 0;
-    // Where an unpacked Node.js release folder keeps its node command.
-    virtual QString nodeExecutableIn(const QString& folder) const = 0;
-    // What the user is told the archive was ("ZIP").
-    virtual QString archiveLabel() const = 0;
-    // Whether links inside the archive are recreated (a release's npm command is a link) or skipped.
-    virtual bool copiesLinks() const = 0;
 
     OpenClawEnvironment& _environment;
     FileSystem& _files;
     ProcessRunner& _processes;
     OpenClawSettings _settings;
+    NodeArchiveTools _tools;
     LogCategory _log;
 
 private:

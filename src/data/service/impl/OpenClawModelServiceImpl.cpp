@@ -76,8 +76,9 @@ Json modelList(const Json& models) {
 } // namespace
 
 OpenClawModelServiceImpl::OpenClawModelServiceImpl(QString configFilePath, OpenClawEnvironment& environment,
-                                                   FileSystem& files)
-    : _environment(environment), _files(files), _config(files, std::move(configFilePath)) {}
+                                                   FileSystem& files, ProcessRunner& processes)
+    : _environment(environment), _files(files), _processes(processes),
+      _config(files, std::move(configFilePath)) {}
 
 std::optional<OpenClawModel> OpenClawModelServiceImpl::_parseModel(const QString& provider,
                                                                    const Json& object) const {
@@ -215,6 +216,19 @@ void OpenClawModelServiceImpl::_collectProviderMetadata(const Json& manifest, Pr
                 addId(&choice["provider"]);
 }
 
+QCoro::Task<std::optional<QString>> OpenClawModelServiceImpl::_readNpmGlobalRoot() {
+    try {
+        std::optional<ProcessCommand> command = co_await _npmRootCommand();
+        if (!command)
+            co_return std::nullopt;
+        const ProcessOutput output = co_await _processes.run(std::move(*command));
+        const QString root = output.exitCode == 0 ? firstPathLine(output.standardOutput) : QString();
+        co_return root.isEmpty() ? std::nullopt : std::optional<QString>(root);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<QStringList> OpenClawModelServiceImpl::_loadExtensionDirectories() {
     QStringList candidates{_environment.joinPath(_environment.openClawHome(), QStringLiteral("extensions"))};
     if (const std::optional<QString> root = co_await _readNpmGlobalRoot())
@@ -258,7 +272,9 @@ OpenClawModelServiceImpl::_readInstalledPluginProviderUrls() {
 QCoro::Task<QList<OpenClawProvider>> OpenClawModelServiceImpl::fetchAvailableProviders() {
     ProviderUrls result;
     mergeProviderUrls(result, _readConfiguredProviderUrls());
-    mergeProviderUrls(result, co_await _readInstalledPluginProviderUrls());
+    // Awaited apart from the call: g++ 12 mishandles temporaries around a suspending co_await.
+    const ProviderUrls installed = co_await _readInstalledPluginProviderUrls();
+    mergeProviderUrls(result, installed);
     // QMap keeps its keys in code-unit order, upper case before lower case.
     QList<OpenClawProvider> providers;
     for (auto it = result.begin(); it != result.end(); ++it)

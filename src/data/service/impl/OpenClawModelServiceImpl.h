@@ -2,6 +2,7 @@
 
 #include "data/service/OpenClawConfigFile.h"
 #include "data/service/OpenClawModelService.h"
+#include "platform/ProcessRunner.h"
 
 #include <QMap>
 #include <QStringList>
@@ -17,7 +18,8 @@ public:
     // Provider id → its known base addresses, without duplicates, in the order found.
     using ProviderUrls = QMap<QString, QStringList>;
 
-    OpenClawModelServiceImpl(QString configFilePath, OpenClawEnvironment& environment, FileSystem& files);
+    OpenClawModelServiceImpl(QString configFilePath, OpenClawEnvironment& environment, FileSystem& files,
+                             ProcessRunner& processes);
 
     QCoro::Task<QList<OpenClawModel>> loadModels() override;
     QCoro::Task<void> addModel(QString provider, QString modelId, QString name, QString baseUrl,
@@ -30,13 +32,16 @@ public:
 protected:
     // The folders of installed plugins: OpenClaw's own extensions, then those of the installed package.
     QCoro::Task<QStringList> _loadExtensionDirectories();
-    // npm's global node_modules folder; none when npm cannot say.
-    virtual QCoro::Task<std::optional<QString>> _readNpmGlobalRoot() = 0;
+    // npm's global node_modules folder: the first line `npm root -g` answers; none when npm cannot say.
+    QCoro::Task<std::optional<QString>> _readNpmGlobalRoot();
+    // The command that asks npm for its global folder; none when there is no npm.
+    virtual QCoro::Task<std::optional<ProcessCommand>> _npmRootCommand() = 0;
     // The form under which two spellings of one folder compare equal.
     virtual QString _pathKey(const QString& path) const = 0;
 
     OpenClawEnvironment& _environment;
     FileSystem& _files;
+    ProcessRunner& _processes;
 
 private:
     std::optional<OpenClawModel> _parseModel(const QString& provider, const Json& object) const;

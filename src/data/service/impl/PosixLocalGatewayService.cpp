@@ -21,7 +21,10 @@ QString PosixLocalGatewayService::gatewayLogFile() const {
 QCoro::Task<int> PosixLocalGatewayService::_startGatewayProcess(QString openclaw, OpenClawLog log) {
     const int code = co_await LocalGatewayServiceImpl::_startGatewayProcess(openclaw, log);
     // A failed restart while a gateway listens means one already runs: the caller finds it by its port.
-    if (code == 0 || co_await _isTcpPortOpen())
+    if (code == 0)
+        co_return code;
+    const bool alreadyRunning = co_await _isTcpPortOpen();
+    if (alreadyRunning)
         co_return code;
     log(QStringLiteral("未能通过系统服务启动网关，改为在后台直接运行..."));
     _files.makePath(_logFolder);

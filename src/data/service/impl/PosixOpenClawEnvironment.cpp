@@ -4,6 +4,15 @@
 
 #include <QStandardPaths>
 
+PosixOpenClawEnvironment::PosixOpenClawEnvironment(SystemEnvironment& system, FileSystem& files,
+                                                   ProcessRunner& processes)
+    : OpenClawEnvironment(system, files, processes,
+                          {.pathSeparator = QLatin1Char('/'),
+                           .pathListSeparator = QLatin1Char(':'),
+                           .nodeProgram = QStringLiteral("node"),
+                           .npmProgram = QStringLiteral("npm"),
+                           .openClawProgram = QStringLiteral("openclaw")}) {}
+
 QString PosixOpenClawEnvironment::userHome() const {
     const QString home = variable(QStringLiteral("HOME"));
     return home.isEmpty() ? _system.currentDirectory() : home;

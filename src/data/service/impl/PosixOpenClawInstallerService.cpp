@@ -11,7 +11,10 @@ Q_LOGGING_CATEGORY(lcInstaller, "PosixOpenClawInstallerService")
 PosixOpenClawInstallerService::PosixOpenClawInstallerService(OpenClawEnvironment& environment,
                                                              FileSystem& files, ProcessRunner& processes,
                                                              OpenClawSettings settings)
-    : OpenClawInstallerServiceImpl(environment, files, processes, std::move(settings), &lcInstaller) {}
+    : OpenClawInstallerServiceImpl(
+          environment, files, processes, std::move(settings),
+          {.downloader = QStringLiteral("curl"), .label = QStringLiteral("压缩包"), .copiesLinks = true},
+          &lcInstaller) {}
 
 QString PosixOpenClawInstallerService::_hostArch() const {
     return nodeArchitecture(QSysInfo::currentCpuArchitecture());
@@ -28,9 +31,4 @@ ProcessCommand PosixOpenClawInstallerService::extractCommand(const QString& arch
     return {QStringLiteral("tar"),
             {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), folder},
             _environment.openClawProcessEnvironment()};
-}
-
-QString PosixOpenClawInstallerService::nodeExecutableIn(const QString& folder) const {
-    return _environment.joinPath(_environment.joinPath(folder, QStringLiteral("bin")),
-                                 _environment.nodeProgramName());
 }

@@ -13,9 +13,5 @@ public:
 
 protected:
     QString archiveNameFor(const QString& arch) const override;
-    QString downloaderProgram() const override { return QStringLiteral("curl"); }
     ProcessCommand extractCommand(const QString& archive, const QString& folder) const override;
-    QString nodeExecutableIn(const QString& folder) const override;
-    QString archiveLabel() const override { return QStringLiteral("压缩包"); }
-    bool copiesLinks() const override { return true; }
 };

@@ -2,6 +2,16 @@
 
 #include "platform/SystemEnvironment.h"
 
+WindowsOpenClawEnvironment::WindowsOpenClawEnvironment(SystemEnvironment& system, FileSystem& files,
+                                                       ProcessRunner& processes)
+    : OpenClawEnvironment(system, files, processes,
+                          {.pathSeparator = QLatin1Char('\\'),
+                           .pathListSeparator = QLatin1Char(';'),
+                           .variableNamesIgnoreCase = true,
+                           .nodeProgram = QStringLiteral("node.exe"),
+                           .npmProgram = QStringLiteral("npm.cmd"),
+                           .openClawProgram = QStringLiteral("openclaw.cmd")}) {}
+
 QString WindowsOpenClawEnvironment::userHome() const {
     for (const char* name : {"USERPROFILE", "HOME"})
         if (const QString value = variable(QLatin1String(name)); !value.isEmpty())

@@ -7,21 +7,14 @@
 // find commands, PATH entries joined by ";".
 class WindowsOpenClawEnvironment : public OpenClawEnvironment {
 public:
-    using OpenClawEnvironment::OpenClawEnvironment;
+    WindowsOpenClawEnvironment(SystemEnvironment& system, FileSystem& files, ProcessRunner& processes);
 
     // USERPROFILE, else HOME, else the current folder.
     QString userHome() const override;
     // APPDATA, else the user home's AppData\Roaming.
     QString appData() const;
     QString npmGlobalRoot() const override { return appData() + QStringLiteral("\\npm"); }
-    QString nodeCommandFolder() const override { return nodeHomePath(); }
-
-    QString joinPath(const QString& folder, const QString& name) const override {
-        return folder + '\\' + name;
-    }
-    QString nodeProgramName() const override { return QStringLiteral("node.exe"); }
-    QString npmProgramName() const override { return QStringLiteral("npm.cmd"); }
-    QString openClawProgramName() const override { return QStringLiteral("openclaw.cmd"); }
+    QString nodeCommandFolderIn(const QString& release) const override { return release; }
 
     // "cmd.exe" "/d" "/s" "/c" script arguments…
     ProcessCommand scriptCommand(const QString& script, const QStringList& arguments,
@@ -30,7 +23,5 @@ public:
     QCoro::Task<std::optional<QString>> findOnPath(QString name, QProcessEnvironment environment) override;
 
 protected:
-    QChar pathListSeparator() const override { return QLatin1Char(';'); }
     QString globalCommandFolder() const override { return npmGlobalRoot(); }
-    bool variableNamesIgnoreCase() const override { return true; }
 };

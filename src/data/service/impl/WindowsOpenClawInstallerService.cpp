@@ -9,7 +9,9 @@ Q_LOGGING_CATEGORY(lcInstaller, "WindowsOpenClawInstallerService")
 WindowsOpenClawInstallerService::WindowsOpenClawInstallerService(OpenClawEnvironment& environment,
                                                                  FileSystem& files, ProcessRunner& processes,
                                                                  OpenClawSettings settings)
-    : OpenClawInstallerServiceImpl(environment, files, processes, std::move(settings), &lcInstaller) {}
+    : OpenClawInstallerServiceImpl(environment, files, processes, std::move(settings),
+                                   {.downloader = QStringLiteral("curl.exe"), .label = QStringLiteral("ZIP")},
+                                   &lcInstaller) {}
 
 QString WindowsOpenClawInstallerService::_hostArch() const {
     QString name = _environment.variable(QStringLiteral("PROCESSOR_ARCHITEW6432"));
@@ -34,8 +36,4 @@ ProcessCommand WindowsOpenClawInstallerService::extractCommand(const QString& ar
                  "Expand-Archive -LiteralPath $env:KELVAR_NODE_ZIP -DestinationPath $env:KELVAR_NODE_EXTRACT "
                  "-Force")},
             environment};
-}
-
-QString WindowsOpenClawInstallerService::nodeExecutableIn(const QString& folder) const {
-    return _environment.joinPath(folder, _environment.nodeProgramName());
 }

@@ -15,11 +15,7 @@ public:
 
 protected:
     QString archiveNameFor(const QString& arch) const override;
-    QString downloaderProgram() const override { return QStringLiteral("curl.exe"); }
     // The paths travel in KELVAR_NODE_ZIP and KELVAR_NODE_EXTRACT, never inside the command text, so nothing
     // needs quoting.
     ProcessCommand extractCommand(const QString& archive, const QString& folder) const override;
-    QString nodeExecutableIn(const QString& folder) const override;
-    QString archiveLabel() const override { return QStringLiteral("ZIP"); }
-    bool copiesLinks() const override { return false; }
 };
