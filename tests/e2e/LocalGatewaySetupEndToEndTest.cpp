@@ -31,10 +31,11 @@ namespace {
 
 // The port answers a moment before the gateway takes clients: until then it refuses them with UNAVAILABLE
 // ("gateway starting; retry shortly"), which the app's reconnects ride out. The probe is repeated as long.
-QCoro::Task<GatewayOperationResult<HelloOk>> probeOnceStarted(GatewayConnectConfig config) {
+QCoro::Task<GatewayOperationResult<HelloOk>> probeOnceStarted(GatewayConnectConfig config,
+                                                              std::function<DeviceIdentity()> identity) {
     const std::chrono::milliseconds pause(1000);
     for (int attempt = 1;; ++attempt) {
-        GatewayOperationResult<HelloOk> result = co_await probeGateway(config);
+        GatewayOperationResult<HelloOk> result = co_await probeGateway(config, identity);
         const bool starting = !result.ok && result.error->code == QLatin1String("UNAVAILABLE");
         if (!starting || attempt == 60)
             co_return result;
@@ -308,7 +309,7 @@ TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
     EXPECT_EQ(servers.selectedServerId(), server.id);
     EXPECT_TRUE(servers.servers().first().isDefault);
     const auto probed =
-        step("probe", [&] { return probeOnceStarted(GatewayConnectConfig::fromServer(server)); });
+        step("probe", [&] { return probeOnceStarted(GatewayConnectConfig::fromServer(server), identity.provider()); });
     EXPECT_TRUE(probed.ok) << probed.error->code.toStdString() << ": " << probed.error->message.toStdString();
     // Run again, the entry is refreshed, not added twice.
     const Result<std::optional<ServerConfig>> again =
