@@ -1,8 +1,8 @@
 #include "app/Providers.h"
-#include "app/Router.h"
 #include "data/model/CronFormat.h"
 #include "data/repository/GatewayRepository.h"
 #include "support/GatewayShellTest.h"
+#include "ui/view_model/Router.h"
 #include "ui/widget/Notices.h"
 
 #include <QColor>
