@@ -10,7 +10,6 @@
 #include "platform/SpeechSynthesis.h"
 #include "platform/UrlOpener.h"
 #include "ui/view_model/ChatImageProvider.h"
-#include "ui/view_model/ChatScreenState.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/CustomComposerViewModel.h"
@@ -118,7 +117,8 @@ ServerViewModel& Providers::serverViewModel() {
 
 ChatViewModel& Providers::chatViewModel() {
     if (!_chatViewModel)
-        _chatViewModel = std::make_unique<ChatViewModel>(gatewayRepository(), serverRepository());
+        _chatViewModel = std::make_unique<ChatViewModel>(gatewayRepository(), serverRepository(), notices(),
+                                                         speechSynthesis());
     return *_chatViewModel;
 }
 
@@ -188,7 +188,6 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SpeechSynthesis, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
     exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
     // The state objects that screens make for themselves, one per screen shown.
-    qmlRegisterType<ChatScreenState>("KelvarDesk.Services", 1, 0, "ChatScreenState");
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
     qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
