@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 
+// Generated with the QML module, which is compiled into the same static library as this file. Nothing else names
+// it, so without the reference in start() the linker would leave the module's registration out of the program and
+// no screen could load.
+void qml_register_types_KelvarDesk();
+
 namespace {
 // What the user should know about the saved data before going on, or nothing.
 QString savedDataNotice(const QString& movedDatabase, int quarantined, const QList<ServerConfig>& servers) {
@@ -47,6 +52,7 @@ void Application::stop() {
 }
 
 bool Application::start() {
+    [[maybe_unused]] void (*volatile registerModule)() = &qml_register_types_KelvarDesk;
     // The one storage service of the run, on the documents folder (KELVARDESK_DATA_DIR moves it).
     _protection = DataProtection::createDefault();
     _storage = std::make_unique<StorageService>(AppPaths::databaseFile(), *_protection);
