@@ -57,6 +57,8 @@ void BM_ReachTheFirstMessage(benchmark::State& state) {
     const ServerConfig server{
         .id = "1", .name = "gw", .host = "127.0.0.1", .port = gateway.port(), .token = "t"};
     int pages = 0;
+    double totalPages = 0;
+    double totalMs = 0;
     for (auto _ : state) {
         GatewayRepository repo;
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x09'))));
@@ -78,15 +80,15 @@ void BM_ReachTheFirstMessage(benchmark::State& state) {
             return false;
         });
         state.SetIterationTime(clock.elapsed() / 1000.0);
+        totalMs += double(clock.elapsed());
+        totalPages += pages;
         if (!reached || shown.size() != length) {
             state.SkipWithError("the first message was not reached");
             return;
         }
     }
     state.counters["pages"] = pages;
-    state.counters["ms_per_page"] =
-        benchmark::Counter(double(pages) * double(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = totalMs / totalPages;
 }
 BENCHMARK(BM_ReachTheFirstMessage)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

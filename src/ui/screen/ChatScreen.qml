@@ -149,14 +149,16 @@ Page {
                     onContentHeightChanged: if (!moving) keepEnd()
                     onHeightChanged: keepEnd()
                     onMovementEnded: stickToEnd = atYEnd
-                    // At the oldest message shown, the page before it is asked for. Its rows go in above the
-                    // ones in view, which stay where they are on screen.
+                    // Within half a view of the oldest message shown, the page before it is asked for, so that
+                    // it is there by the time the reader gets to the top. Its rows go in above the ones in view,
+                    // which stay where they are on screen.
+                    readonly property bool nearTop: contentY - originY < height / 2
                     function loadOlderAtTop() {
-                        if (atYBeginning && count > 0 && ChatViewModel.hasOlderMessages
+                        if (nearTop && count > 0 && ChatViewModel.hasOlderMessages
                                 && !ChatViewModel.isLoadingOlderMessages)
                             ChatViewModel.loadOlderMessages()
                     }
-                    onAtYBeginningChanged: loadOlderAtTop()
+                    onNearTopChanged: loadOlderAtTop()
                     onContentYChanged: if (moving && !positioning && !atYEnd) stickToEnd = false
                     // The row at the top of the view and how far below the view's top it stood, while older
                     // rows go in above it: the view would otherwise show them and push the reader's place down.
@@ -191,10 +193,10 @@ Page {
                         }
                     }
                     // A page that ended while the list still stands at its top (or does not fill the view) is
-                    // followed by the next.
+                    // followed by the next, once the view has laid out the rows it brought.
                     Connections {
                         target: ChatViewModel
-                        function onChanged() { chatList.loadOlderAtTop() }
+                        function onChanged() { Qt.callLater(chatList.loadOlderAtTop) }
                     }
                     ScrollBar.vertical: ScrollBar {
                         policy: ScrollBar.AsNeeded
