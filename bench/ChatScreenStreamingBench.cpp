@@ -9,7 +9,7 @@
 #include "data/repository/ServerRepository.h"
 #include "platform/QuickRenderer.h"
 #include "platform/WebEngineStartup.h"
-#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Router.h"
 
 #include <QElapsedTimer>
@@ -123,8 +123,10 @@ void runChat(benchmark::State& state, bool streaming) {
     QQuickWindow* window = chat.window;
     GatewayRepository& repo = chat.repo();
 
+    // The indicator as a run shows it, put in the list directly: nothing here answers a message sent.
     if (!streaming)
-        window->findChild<ChatScreenState*>()->_addTypingIndicator();
+        chat.app.providers().chatViewModel().messages()->insertMessage(
+            ChatDisplayMessage::typingIndicator(QStringLiteral("typing"), 0));
     std::atomic<int> frames = 0;
     QElapsedTimer sinceFrame;
     qint64 worstFrameMs = 0;
@@ -255,7 +257,7 @@ void BM_TableReply(benchmark::State& state) {
         message.id = QStringLiteral("table%1").arg(++reply);
         emit chat.repo().messageEvent(message);
         // The reply reaches the list on the next frame tick; the first frame after that shows it.
-        runFor(ChatScreenState::kFrameMs + 1);
+        runFor(ChatViewModel::kFrameMs + 1);
         drawn = false;
         while (!drawn)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -13,7 +13,6 @@
 #include "platform/SpeechRecognition.h"
 #include "platform/UrlOpener.h"
 #include "ui/view_model/ChatImageProvider.h"
-#include "ui/view_model/ChatScreenState.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/CronEditViewModel.h"
@@ -140,7 +139,8 @@ ServerViewModel& Providers::serverViewModel() {
 
 ChatViewModel& Providers::chatViewModel() {
     if (!_chatViewModel)
-        _chatViewModel = std::make_unique<ChatViewModel>(gatewayRepository(), serverRepository());
+        _chatViewModel = std::make_unique<ChatViewModel>(gatewayRepository(), serverRepository(), notices(),
+                                                         speechSynthesis());
     return *_chatViewModel;
 }
 
@@ -219,7 +219,6 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SettingViewmodel, &Providers::settingViewmodel>(*this, "SettingViewmodel");
     exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
     // The state objects that screens make for themselves, one per screen shown.
-    qmlRegisterType<ChatScreenState>("KelvarDesk.Services", 1, 0, "ChatScreenState");
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
     qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");

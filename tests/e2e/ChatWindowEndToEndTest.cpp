@@ -3,7 +3,7 @@
 #include "data/repository/ServerRepository.h"
 #include "support/E2eGateway.h"
 #include "support/ShellWindowTest.h"
-#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Router.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ protected:
 
     // The text of the newest assistant bubble as the list shows it now; empty when there is none.
     QString newestReply() {
-        const QList<ChatDisplayMessage>& shown = chatState().messages()->messages();
+        const QList<ChatDisplayMessage>& shown = chatViewModel().messages()->messages();
         for (auto it = shown.crbegin(); it != shown.crend(); ++it)
             if (it->authorId == "assistant" && it->kind == ChatDisplayMessage::Kind::Text)
                 return it->text;
@@ -73,7 +73,7 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
 
     // A long reply grows in one bubble, piece by piece, while the stop button stands in for send.
     send(QStringLiteral("请写长文：介绍一下流式回复"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chatState().running(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chatViewModel().running(); }, 30000));
     QList<qsizetype> lengths;
     bool midStreamShot = false;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -86,7 +86,7 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
                 EXPECT_TRUE(driver->find("stopButton")->isVisible());
                 screenshot("02-streaming");
             }
-            return !chatState().running();
+            return !chatViewModel().running();
         },
         60000));
     std::printf("[stream] bubble lengths seen: %d, last %lld\n", int(lengths.size()),
@@ -107,7 +107,7 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
         QTest::qWaitFor([&] { return !repo().historyLoading() && shownMessages().isEmpty(); }, 30000));
     send(QStringLiteral("你好"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return newestReply() == gateway.modelReply(); }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chatState().running(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chatViewModel().running(); }, 30000));
     screenshot("04-new-session");
 
     // Back to the first session: its history comes back from the gateway.
@@ -162,7 +162,7 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
     const qsizetype asked = gateway.modelsAsked().size();
     send(QStringLiteral("换个模型再问一次"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return gateway.modelsAsked().size() > asked && !chatState().running(); }, 60000));
+        [&] { return gateway.modelsAsked().size() > asked && !chatViewModel().running(); }, 60000));
     EXPECT_EQ(gateway.modelsAsked().last(), "fake-thinker");
     screenshot("10-model-changed");
 

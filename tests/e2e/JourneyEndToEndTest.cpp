@@ -3,7 +3,7 @@
 #include "data/repository/ServerRepository.h"
 #include "support/E2eGateway.h"
 #include "support/ShellWindowTest.h"
-#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSslKey>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <stdexcept>
 
 FakeGateway::FakeGateway(const QSslConfiguration* tls)
@@ -98,6 +99,23 @@ void FakeGateway::dropConnections() {
 
 Json FakeGateway::ok(const Json& request, const Json& payload) {
     return Json{{"type", "res"}, {"id", request["id"]}, {"ok", true}, {"payload", payload}};
+}
+
+Json FakeGateway::historyPage(const Json& request, const Json& transcript) {
+    const Json& params = request["params"];
+    const qint64 total = qint64(transcript.size());
+    const qint64 offset = std::min(total, params.value("offset", qint64(0)));
+    const qint64 limit = params.value("limit", qint64(200));
+    const qint64 end = total - offset;
+    const qint64 begin = std::max<qint64>(0, end - limit);
+    Json page{{"messages", Json(transcript.begin() + begin, transcript.begin() + end)},
+              {"totalMessages", total},
+              {"hasMore", begin > 0}};
+    if (params.contains("offset"))
+        page["offset"] = offset;
+    if (begin > 0)
+        page["nextOffset"] = total - begin;
+    return page;
 }
 
 Json FakeGateway::error(const Json& request, const QString& code, const QString& message,

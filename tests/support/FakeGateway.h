@@ -46,6 +46,10 @@ public:
     static Json ok(const Json& request, const Json& payload);
     static Json error(const Json& request, const QString& code, const QString& message,
                       const Json& details = Json::object());
+    // The page of a whole transcript (oldest first) that a "chat.history" request asks for, paged as the real
+    // gateway pages it: "offset" counts back from the newest message, "limit" (200 when absent) caps the
+    // page, and "hasMore" with "nextOffset" say where the page before it starts.
+    static Json historyPage(const Json& request, const Json& transcript);
 
 signals:
     void requestReceived(const QString& method);

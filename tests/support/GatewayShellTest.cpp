@@ -12,9 +12,9 @@ void GatewayShellTest::SetUp() {
     if (HasFatalFailure())
         return;
     gateway.methods["chat.history"] = [this](const Json& r) {
-        return FakeGateway::ok(
-            r, {{"sessionInfo", {{"thinkingOptions", thinkingOptions}, {"model", "fake/model"}}},
-                {"messages", history}});
+        Json page = FakeGateway::historyPage(r, history);
+        page["sessionInfo"] = {{"thinkingOptions", thinkingOptions}, {"model", "fake/model"}};
+        return FakeGateway::ok(r, page);
     };
     gateway.methods["sessions.list"] = [this](const Json& r) {
         return FakeGateway::ok(r, {{"sessions", sessions}});

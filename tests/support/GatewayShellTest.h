@@ -4,8 +4,9 @@
 #include "support/ShellWindowTest.h"
 
 // The app on screen with its main window connected to a scripted gateway on 127.0.0.1: the gateway is saved
-// and selected, the chat is shown, the history and the session list have arrived. Sessions, history and
-// models are plain JSON the test may change; the gateway answers the session requests as the real one would.
+// and selected, the chat is shown, the history and the session list have arrived. Sessions, history (the
+// whole transcript, paged as the gateway pages it) and models are plain JSON the test may change; the gateway
+// answers the session requests as the real one would.
 class GatewayShellTest : public ShellWindowTest {
 protected:
     void SetUp() override;

@@ -2,7 +2,7 @@
 
 #include "app/Providers.h"
 #include "data/repository/GatewayRepository.h"
-#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/IndexController.h"
 #include "ui/view_model/Notices.h"
 
@@ -17,8 +17,8 @@ Notices& ShellWindowTest::notices() {
 QQuickItem* ShellWindowTest::chatPage() {
     return driver->find("page:/index");
 }
-ChatScreenState& ShellWindowTest::chatState() {
-    return *chatPage()->findChild<ChatScreenState*>();
+ChatViewModel& ShellWindowTest::chatViewModel() {
+    return app.providers().chatViewModel();
 }
 
 QQuickItem* ShellWindowTest::sidebarPanel() {
@@ -48,9 +48,9 @@ void ShellWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 }
 
 QStringList ShellWindowTest::shownMessages() {
-    chatState().flushPending();
+    chatViewModel().flushPending();
     QStringList out;
-    for (const ChatDisplayMessage& m : chatState().messages()->messages()) {
+    for (const ChatDisplayMessage& m : chatViewModel().messages()->messages()) {
         if (m.kind == ChatDisplayMessage::Kind::Custom)
             out << QStringLiteral("typing");
         else if (m.kind == ChatDisplayMessage::Kind::Text)

@@ -5,7 +5,7 @@
 #include <QQuickItem>
 #include <QStringList>
 
-class ChatScreenState;
+class ChatViewModel;
 class GatewayRepository;
 class Notices;
 
@@ -16,7 +16,7 @@ protected:
     GatewayRepository& repo();
     Notices& notices();
     QQuickItem* chatPage();
-    ChatScreenState& chatState();
+    ChatViewModel& chatViewModel();
     // The sidebar standing beside the page, switched on first when it is not.
     QQuickItem* sidebarPanel();
     QQuickItem* sessionRow(QQuickItem* panel, const QString& key);

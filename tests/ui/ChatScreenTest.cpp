@@ -4,7 +4,7 @@
 #include "support/GatewayShellTest.h"
 #include "support/MediaServer.h"
 #include "support/RunTask.h"
-#include "ui/view_model/ChatScreenState.h"
+#include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Notices.h"
 
 #include <QClipboard>
@@ -13,6 +13,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -104,6 +106,77 @@ TEST_F(ChatScreenTest, HistoryShowsToolCallsUnknownPartsTextAndFiles) {
         ChatMessage{.id = "x1", .role = "assistant", .content = {ChatMessageContent{.type = "reasoning"}}});
     EXPECT_EQ(bubbleText("t1"), "Tool Call");
     EXPECT_EQ(bubbleText("x1"), "未知内容");
+}
+
+// What a bubble shows of its group: "name" above the first of a run of one author, "avatar" beside the last.
+TEST_F(ChatScreenTest, NamesOpenAndAvatarsCloseEachAuthorsRunAsItGrows) {
+    const auto marks = [&](const QString& id) {
+        QQuickItem* bubble = driver->waitFor("message:" + id);
+        if (!bubble)
+            return QStringLiteral("<no bubble>");
+        QStringList out;
+        if (driver->find("authorName", bubble)->isVisible())
+            out << "name";
+        if (driver->find("avatar", bubble)->isVisible())
+            out << "avatar";
+        return out.join(' ');
+    };
+    for (const char* id : {"u1", "a1", "a2"})
+        history.push_back({{"id", id},
+                           {"role", id[0] == 'u' ? "user" : "assistant"},
+                           {"content", {{{"type", "text"}, {"text", id}}}}});
+    repo().switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 3; }));
+    EXPECT_EQ(marks("u1"), "name avatar");
+    EXPECT_EQ(marks("a1"), "name");
+    EXPECT_EQ(marks("a2"), "avatar");
+
+    // The reply that continues the run takes the avatar from the bubble above it.
+    emit repo().messageEvent(
+        ChatMessage{.id = "a3", .role = "assistant", .content = {ChatMessageContent{.text = "a3"}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marks("a3") == "avatar"; }));
+    EXPECT_EQ(marks("a2"), "");
+    EXPECT_EQ(marks("a1"), "name");
+}
+
+// Every cell of a table is as tall as its text: a long one wraps within its column onto lines of its own.
+TEST_F(ChatScreenTest, TableCellsThatWrapShowAllTheirLines) {
+    const QString longCell = QString("很长的说明文字，").repeated(12);
+    emit repo().messageEvent(
+        ChatMessage{.id = "table",
+                    .role = "assistant",
+                    .content = {ChatMessageContent{.text = "| 名称 | 说明 |\n|---|---|\n| 甲 | " + longCell +
+                                                           " |\n| 乙 | 短 |"}}});
+    QQuickItem* bubble = driver->waitFor("message:table");
+    ASSERT_NE(bubble, nullptr);
+    ASSERT_NE(driver->waitFor("tableGrid", bubble), nullptr);
+    QList<QQuickItem*> cells;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == "tableCell" && child->isVisible())
+                cells << child;
+            collect(child);
+        }
+    };
+    const auto text = [&](QQuickItem* cell) { return driver->find("tableCellText", cell); };
+    // Laid out again once the wrapped cell knows its height.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        cells.clear();
+        collect(bubble);
+        return cells.size() == 6 && std::all_of(cells.cbegin(), cells.cend(), [&](QQuickItem* cell) {
+                   return cell->height() + 0.5 >= text(cell)->implicitHeight() + 12;
+               });
+    })) << cells.size();
+    const auto wrapped = std::find_if(cells.cbegin(), cells.cend(), [&](QQuickItem* cell) {
+        return text(cell)->property("text").toString() == longCell;
+    });
+    const auto oneLine = std::find_if(cells.cbegin(), cells.cend(), [&](QQuickItem* cell) {
+        return text(cell)->property("text").toString() == "短";
+    });
+    ASSERT_NE(wrapped, cells.cend());
+    ASSERT_NE(oneLine, cells.cend());
+    EXPECT_GE(text(*wrapped)->implicitHeight(), 2 * text(*oneLine)->implicitHeight() - 1);
+    EXPECT_LE(text(*wrapped)->width(), (*wrapped)->width() - 20 + 0.5) << "the text stays inside its column";
 }
 
 QStringList* capturedLog = nullptr;
@@ -229,6 +302,58 @@ TEST_F(ChatScreenTest, ScrollingBackOffersAWayToTheNewestMessage) {
 
     clickOn("jumpToNewest");
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("atYEnd").toBool() && !shown("jumpToNewest"); }));
+}
+
+// Scrolled to its top, the list brings the page before its oldest message, and what the reader sees stays
+// where it was; a long session can be read back to its very first message.
+TEST_F(ChatScreenTest, ScrollingToTheTopReadsALongSessionBackToItsFirstMessage) {
+    constexpr int kMessages = 5000;
+    for (int i = 0; i < kMessages; ++i)
+        history.push_back({{"id", "m" + std::to_string(i)},
+                           {"role", i % 2 ? "assistant" : "user"},
+                           {"content", {{{"type", "text"}, {"text", "消息 " + std::to_string(i)}}}}});
+    repo().switchSession();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shownMessages().size() == GatewayRepository::kHistoryPageSize; }));
+    EXPECT_EQ(gateway.requests("chat.history").last()["params"]["limit"],
+              GatewayRepository::kHistoryPageSize);
+    QQuickItem* list = driver->find("chatList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }));
+
+    // Where a reader's scrolling ends: away from the newest message, which the list then no longer follows.
+    const auto toTop = [&] {
+        list->setProperty("stickToEnd", false);
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    };
+    const QString oldestShown = QString("message:m%1").arg(kMessages - GatewayRepository::kHistoryPageSize);
+    toTop();
+    QQuickItem* anchorBubble = driver->waitFor(oldestShown);
+    ASSERT_NE(anchorBubble, nullptr);
+    const qreal before = anchorBubble->mapToItem(list, QPointF()).y();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shownMessages().size() == 2 * GatewayRepository::kHistoryPageSize; }));
+    QTest::qWait(50);
+    EXPECT_NEAR(anchorBubble->mapToItem(list, QPointF()).y(), before, 1.0)
+        << "the page went in above the reader";
+
+    for (int pages = 0;
+         pages < kMessages / GatewayRepository::kHistoryPageSize && shownMessages().size() < kMessages;
+         ++pages) {
+        const qsizetype shownBefore = shownMessages().size();
+        toTop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() > shownBefore; }, 5000))
+            << shownBefore;
+    }
+    const QStringList all = shownMessages();
+    ASSERT_EQ(all.size(), kMessages);
+    EXPECT_EQ(all.first(), "me: 消息 0");
+    EXPECT_EQ(all.last(), QString("assistant: 消息 %1").arg(kMessages - 1));
+    EXPECT_EQ(QSet<QString>(all.cbegin(), all.cend()).size(), kMessages) << "no message twice";
+    const qsizetype asked = gateway.requests("chat.history").size();
+    toTop();
+    QTest::qWait(200);
+    EXPECT_EQ(gateway.requests("chat.history").size(), asked) << "nothing older to ask for";
+    EXPECT_FALSE(shown("olderLoading"));
 }
 
 TEST_F(ChatScreenTest, ClearEmptiesTheListAndSendsReset) {

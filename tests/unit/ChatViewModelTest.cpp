@@ -2,179 +2,243 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "platform/SilentSpeechSynthesis.h"
+#include "support/FakeGateway.h"
+#include "support/QuickSessionFactory.h"
+#include "support/RunTask.h"
 #include "support/TempStorage.h"
+#include "ui/view_model/Notices.h"
+#include "util/DeviceIdentity.h"
 
-#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-ChatMessageContent part(const QString& type, std::optional<QString> text = std::nullopt,
-                        std::optional<QString> fileName = std::nullopt) {
-    return ChatMessageContent{.type = type, .text = std::move(text), .fileName = std::move(fileName)};
+ChatMessage assistant(const QString& id, const QString& text) {
+    return ChatMessage{.id = id, .role = "assistant", .content = {ChatMessageContent{.text = text}}};
 }
 
-// The fields of a bubble that the screen draws, in one line for readable failures.
-QString describe(const ChatDisplayMessage& m) {
-    return QStringLiteral("%1 %2 %3 [%4] [%5] [%6]")
-        .arg(m.id, m.authorId, kindName(m.kind), m.text, m.source, m.fileName);
+// One line per operation on the list, in order: "insert 0 id", "update 1 id", "remove 2 id", "set 3".
+QStringList operationsOf(const QSignalSpy& spy) {
+    QStringList out;
+    for (const QList<QVariant>& args : spy) {
+        const auto op = args.first().value<ChatOperation>();
+        if (const auto* i = std::get_if<ChatInsertOperation>(&op))
+            out << QStringLiteral("insert %1 %2").arg(i->index).arg(i->message.id);
+        else if (const auto* u = std::get_if<ChatUpdateOperation>(&op))
+            out << QStringLiteral("update %1 %2").arg(u->index).arg(u->newMessage.id);
+        else if (const auto* r = std::get_if<ChatRemoveOperation>(&op))
+            out << QStringLiteral("remove %1 %2")
+                       .arg(r->index)
+                       .arg(r->message.kind == ChatDisplayMessage::Kind::Custom ? QStringLiteral("typing")
+                                                                                : r->message.id);
+        else
+            out << QStringLiteral("set %1").arg(std::get<ChatSetOperation>(op).messages.size());
+    }
+    return out;
 }
 
 class ChatViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        servers = std::make_unique<ServerRepository>(*storage);
-        viewModel = std::make_unique<ChatViewModel>(gateway, *servers);
+        qRegisterMetaType<ChatOperation>();
+        repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
+        gateway.methods["chat.history"] = [](const Json& r) {
+            return FakeGateway::ok(
+                r, {{"sessionInfo", {{"thinkingOptions", {"off", "low", "high"}}, {"model", "m/b"}}},
+                    {"messages", Json::array()}});
+        };
+        gateway.methods["sessions.list"] = [](const Json& r) {
+            return FakeGateway::ok(r, {{"sessions", Json::array()}});
+        };
     }
 
     void selectGateway() {
-        servers->addServer(
+        servers.addServer(
             ServerConfig{.id = "1", .name = "gw", .host = "10.0.0.5", .port = 18789, .token = "t k"});
-        servers->selectServer(servers->servers().first());
+        servers.selectServer(servers.servers().first());
     }
 
-    QStringList uiOf(const ChatMessage& message) {
+    void connectGateway() {
+        runTask(repo.connect(GatewayConnectConfig::fromServer(ServerConfig{
+            .id = "1", .name = "gw", .host = "127.0.0.1", .port = gateway.port(), .token = "tok"})));
+        ASSERT_TRUE(repo.connected());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !repo.historyLoading() && repo.model() == QString("m/b"); }, 2000));
+        viewModel.flushPending();
+    }
+
+    QStringList shown() {
         QStringList out;
-        for (const ChatDisplayMessage& m : viewModel->_toUiMessages(message))
-            out << describe(m);
+        for (const ChatDisplayMessage& m : viewModel.messages()->messages())
+            out << (m.kind == ChatDisplayMessage::Kind::Custom ? QStringLiteral("typing")
+                                                               : m.authorId + ": " + m.text);
         return out;
     }
 
     TempStorage storage;
-    std::unique_ptr<ServerRepository> servers;
-    GatewayRepository gateway;
-    std::unique_ptr<ChatViewModel> viewModel;
+    FakeGateway gateway;
+    ServerRepository servers{*storage};
+    GatewayRepository repo;
+    Notices notices;
+    SilentSpeechSynthesis speech;
+    ChatViewModel viewModel{repo, servers, notices, speech};
 };
 
-TEST_F(ChatViewModelTest, StoredMessagesBecomeBubbles) {
-    selectGateway();
-    const QString media = servers->selectedServer()->buildMediaUrl("out/chart.png");
-    const struct {
-        const char* name;
-        ChatMessage message;
-        QStringList bubbles;
-    } cases[] = {
-        {"user text is mine",
-         {.id = "u1", .role = "user", .content = {part("text", "你好")}},
-         {"u1 me text [你好] [] []"}},
-        {"texts joined by line breaks, empty ones left out",
-         {.id = "a1",
-          .role = "assistant",
-          .content = {part("text", "one"), part("text", ""), part("text"), part("text", "two")}},
-         {"a1 assistant text [one\ntwo] [] []"}},
-        {"text then two files: ids count the bubbles before",
-         {.id = "X",
-          .role = "assistant",
-          .content = {part("text", "see"), part("file", "/r/a.pdf", "a.pdf"), part("audio", "/r/b.mp3")}},
-         {"X assistant text [see] [] []", "X#media1 assistant file [] [/r/a.pdf] [a.pdf]",
-          "X#media2 assistant file [] [/r/b.mp3] [file]"}},
-        {"a picture in markdown is offered as a link, not fetched by the text view",
-         {.id = "m",
-          .role = "assistant",
-          .content = {part("text", "see ![chart](http://127.0.0.1:9/c.png) and `![x](y)`")}},
-         {"m assistant text [see [chart](http://127.0.0.1:9/c.png) and `![x](y)`] [] []"}},
-        {"an image on a private host is a file the user may open",
-         {.id = "p", .role = "assistant", .content = {part("image", "http://10.1.2.3/p.png")}},
-         {"p#media0 assistant file [] [http://10.1.2.3/p.png] [p.png]"}},
-        {"an image alone is media 0",
-         {.id = "i", .role = "assistant", .content = {part("image", "https://cdn.example/p.png")}},
-         {"i#media0 assistant image [] [https://cdn.example/p.png] []"}},
-        {"an image of the gateway is fetched from its media address",
-         {.id = "g", .role = "assistant", .content = {part("image", "out/chart.png")}},
-         {"g#media0 assistant image [] [" + media + "] []"}},
-        {"an image in another device's storage is a file named by its last segment",
-         {.id = "s", .role = "assistant", .content = {part("image", "/storage/emulated/0/DCIM/cat.jpg")}},
-         {"s#media0 assistant file [] [/storage/emulated/0/DCIM/cat.jpg] [cat.jpg]"}},
-        {"backslashes count as separators, trailing ones skipped, the part's name wins",
-         {.id = "w",
-          .role = "assistant",
-          .content = {part("image", "content://media\\x\\dog.png\\"),
-                      part("image", "/data/a.png", "named.png")}},
-         {"w#media0 assistant file [] [content://media\\x\\dog.png\\] [dog.png]",
-          "w#media1 assistant file [] [/data/a.png] [named.png]"}},
-        {"video is a file; parts of unknown types and empty references are left out",
-         {.id = "v",
-          .role = "assistant",
-          .content = {part("video", "/v/clip.mp4", "clip.mp4"), part("sticker", "x"), part("file", "")}},
-         {"v#media0 assistant file [] [/v/clip.mp4] [clip.mp4]"}},
-        {"a tool call",
-         {.id = "t", .role = "assistant", .content = {part("toolCall")}},
-         {"t assistant text [Tool Call] [] []"}},
-        {"an unknown first part",
-         {.id = "k", .role = "assistant", .content = {part("thinking", "hm")}},
-         {"k assistant text [未知内容] [] []"}},
-        {"only an empty text",
-         {.id = "e", .role = "assistant", .content = {part("text", "")}},
-         {"e assistant text [] [] []"}},
-        {"no parts at all", {.id = "n", .role = "user", .content = {}}, {"n me text [] [] []"}},
+TEST_F(ChatViewModelTest, AStreamedReplyChangesTheListOncePerFrameWithItsNewestText) {
+    QSignalSpy operations(viewModel.messages(), &HiveChatController::operation);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        emit repo.messageEvent(assistant("reply", text += "x"));
+    emit repo.messageEvent(assistant("other", "second message"));
+    EXPECT_TRUE(shown().isEmpty()); // nothing before the frame
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !operations.isEmpty(); }, 1000));
+    EXPECT_EQ(operationsOf(operations), (QStringList{"insert 0 reply", "insert 1 other"}));
+    EXPECT_EQ(shown(), (QStringList{"assistant: " + text, "assistant: second message"}));
+
+    operations.clear();
+    for (int i = 0; i < 50; ++i)
+        emit repo.messageEvent(assistant("reply", text += "y"));
+    viewModel.flushPending();
+    EXPECT_EQ(operationsOf(operations), QStringList{"update 0 reply"});
+    EXPECT_EQ(shown().first(), "assistant: " + text);
+}
+
+TEST_F(ChatViewModelTest, TheTypingIndicatorGivesWayToNewMessagesOnly) {
+    connectGateway();
+    emit repo.messageEvent(assistant("a", "first"));
+    runTask(viewModel.sendMessageAsync("question"));
+    EXPECT_EQ(shown(), (QStringList{"assistant: first", "me: question", "typing"}));
+
+    QSignalSpy operations(viewModel.messages(), &HiveChatController::operation);
+    emit repo.messageEvent(assistant("a", "first, grown"));
+    viewModel.flushPending();
+    EXPECT_EQ(shown(), (QStringList{"assistant: first, grown", "me: question", "typing"}));
+
+    emit repo.messageEvent(assistant("b", "second"));
+    viewModel.flushPending();
+    EXPECT_EQ(operationsOf(operations), (QStringList{"update 0 a", "remove 2 typing", "insert 2 b"}));
+    EXPECT_EQ(shown(), (QStringList{"assistant: first, grown", "me: question", "assistant: second"}));
+}
+
+TEST_F(ChatViewModelTest, ASessionUpdateReplacesTheListAndWhatWasWaiting) {
+    emit repo.messageEvent(assistant("late", "from the old session"));
+    emit repo.sessionUpdateEvent(
+        {assistant("h1", "one"),
+         ChatMessage{.id = "h2", .role = "user", .content = {ChatMessageContent{.text = "two"}}}});
+    QTest::qWait(3 * ChatViewModel::kFrameMs);
+    EXPECT_EQ(shown(), (QStringList{"assistant: one", "me: two"}));
+}
+
+TEST_F(ChatViewModelTest, SendingAbortsTheRunningReplyAndTheEndOfTheRunRemovesTheIndicator) {
+    connectGateway();
+    QSignalSpy requests(&gateway, &FakeGateway::requestReceived);
+
+    runTask(viewModel.sendMessageAsync("   "));
+    EXPECT_TRUE(gateway.requests("chat.send").isEmpty());
+
+    runTask(viewModel.sendMessageAsync("hello "));
+    ASSERT_EQ(gateway.requests("chat.send").size(), 1);
+    EXPECT_EQ(gateway.requests("chat.send")[0]["params"]["message"], "hello");
+    EXPECT_TRUE(viewModel.running());
+    EXPECT_EQ(shown(), (QStringList{"me: hello", "typing"}));
+    const QString firstRun = repo.runId();
+
+    runTask(viewModel.sendMessageAsync("again"));
+    ASSERT_EQ(gateway.requests("chat.abort").size(), 1);
+    EXPECT_EQ(gateway.requests("chat.abort")[0]["params"]["runId"], toStd(firstRun));
+    const QStringList order = [&] {
+        QStringList methods;
+        for (const QList<QVariant>& r : requests)
+            methods << r.first().toString();
+        return methods;
+    }();
+    EXPECT_LT(order.indexOf("chat.abort"), order.lastIndexOf("chat.send"));
+
+    gateway.sendEvent("chat", {{"runId", toStd(repo.runId())}, {"state", "delta"}, {"deltaText", "Hi"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().contains("assistant: Hi"); }, 2000));
+    gateway.sendEvent("chat", {{"runId", toStd(repo.runId())}, {"state", "final"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.running(); }, 2000));
+    EXPECT_FALSE(shown().contains("typing"));
+}
+
+TEST_F(ChatViewModelTest, FailuresOfSendResetAndSettingsAreShown) {
+    connectGateway();
+    gateway.methods["chat.send"] = [](const Json& r) {
+        return FakeGateway::error(r, "UNAVAILABLE", "model offline");
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(uiOf(c.message), c.bubbles) << c.name;
-}
-
-TEST_F(ChatViewModelTest, InlineHistoryImageIsShownFromItsData) {
-    // The history gives a user's picture back as bytes without a path; the bubble draws them.
-    const ChatMessage message{
-        .id = "h",
-        .role = "user",
-        .content = {ChatMessageContent{.type = "image", .mimeType = "image/webp", .base64 = "AAEC"}}};
-    EXPECT_EQ(uiOf(message), QStringList{"h#media0 me image [] [data:image/webp;base64,AAEC] []"});
-}
-
-TEST_F(ChatViewModelTest, BubbleTimeIsTheMessageTimeOrNow) {
-    const ChatMessage stamped{
-        .id = "a", .role = "assistant", .content = {part("text", "x")}, .timestamp = 1700000000123};
-    EXPECT_EQ(viewModel->_toUiMessages(stamped).first().createdAt, 1700000000123);
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    const ChatMessage unstamped{.id = "b", .role = "assistant", .content = {part("text", "x")}};
-    EXPECT_GE(viewModel->_toUiMessages(unstamped).first().createdAt, before);
-}
-
-TEST_F(ChatViewModelTest, ImageSources) {
-    const QString local = storage.file("shot.png");
-    QFile file(local);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-
-    const struct {
-        QString reference;
-        std::optional<QString> withoutGateway;
-    } cases[] = {
-        {"https://cdn.example/a.png", "https://cdn.example/a.png"},
-        {"HTTPS://cdn.example/a.png", "HTTPS://cdn.example/a.png"},
-        // Fetched without a click only from public https hosts; anything else becomes a file bubble.
-        {"HTTP://cdn.example/a.png", std::nullopt},
-        {"https://127.0.0.1:8080/a.png", std::nullopt},
-        {"https://192.168.1.10/a.png", std::nullopt},
-        {"https://metadata.google.internal/a.png", std::nullopt},
-        {"data:image/png;base64,AA", "data:image/png;base64,AA"},
-        {"blob:abc", "blob:abc"},
-        {"assets/images/icon.jpg", "assets/images/icon.jpg"},
-        {local, local},
-        {"content://media/external/1", std::nullopt},
-        {"file:///data/user/0/a.png", std::nullopt},
-        {"/data/local/a.png", std::nullopt},
-        {"/storage/emulated/0/a.png", std::nullopt},
-        {"/mnt/sdcard/a.png", std::nullopt},
-        {"/var/mobile/a.png", std::nullopt},
-        {"/private/var/a.png", std::nullopt},
-        {"/var/containers/a.png", std::nullopt},
-        // Not on this disk: the gateway's media address once a gateway is selected, else unchanged.
-        {"/home/agent/out.png", "/home/agent/out.png"},
+    gateway.methods["sessions.patch"] = [](const Json& r) {
+        return FakeGateway::error(r, "INVALID_REQUEST", "bad model");
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(viewModel->_resolveImageSource(c.reference), c.withoutGateway) << c.reference.toStdString();
 
+    runTask(viewModel.sendMessageAsync("hello"));
+    EXPECT_EQ(notices.text(), "model offline");
+    EXPECT_EQ(notices.kind(), Notices::Error);
+    EXPECT_EQ(shown(), QStringList{"me: hello"}); // the echo stays, no indicator
+
+    runTask(viewModel.resetConversationAsync());
+    ASSERT_EQ(gateway.requests("chat.send").size(), 2);
+    EXPECT_EQ(gateway.requests("chat.send")[1]["params"]["message"], "/reset");
+    viewModel.flushPending();
+    EXPECT_EQ(shown(), QStringList{"me: /reset"});
+
+    runTask(viewModel.updateSessionConfigAsync("m/a", "low"));
+    EXPECT_EQ(notices.text(), "bad model");
+    EXPECT_EQ(repo.model(), QString("m/b"));
+}
+
+TEST_F(ChatViewModelTest, ModelAndThinkingMenus) {
+    connectGateway();
+    gateway.methods["models.list"] = [](const Json& r) {
+        return FakeGateway::ok(r, {{"models",
+                                    {{{"id", "m/a"}, {"name", "Model A"}},
+                                     {{"id", "m/b"}},
+                                     {{"name", "Nameless"}},
+                                     Json::object(),
+                                     5,
+                                     "m/c"}}});
+    };
+    QSignalSpy ready(&viewModel, &ChatViewModel::modelOptionsReady);
+    viewModel.showModelOptions();
+    ASSERT_TRUE(ready.wait(2000));
+    const QVariantList entries = ready.first().first().toList();
+    QStringList labels;
+    for (const QVariant& e : entries)
+        labels << e.toMap().value("label").toString() + (e.toMap().value("checked").toBool() ? " ✓" : "");
+    EXPECT_EQ(labels, (QStringList{"Model A", "m/b ✓", "Nameless", "未知模型"}));
+
+    const QVariantList levels = viewModel.thinkingMenuEntries();
+    QStringList levelLabels;
+    for (const QVariant& e : levels)
+        levelLabels << e.toMap().value("label").toString() +
+                           (e.toMap().value("checked").toBool() ? " ✓" : "");
+    EXPECT_EQ(levelLabels, (QStringList{"OFF ✓", "LOW", "HIGH"}));
+
+    runTask(viewModel.updateSessionConfigAsync("m/a", "high"));
+    const Json patch = gateway.requests("sessions.patch").value(0)["params"];
+    EXPECT_EQ(patch["model"], "m/a");
+    EXPECT_EQ(patch["thinkingLevel"], "high");
+    EXPECT_EQ(repo.model(), QString("m/a"));
+    runTask(viewModel.updateSessionConfigAsync("m/b", ""));
+    EXPECT_FALSE(gateway.requests("sessions.patch").value(1)["params"].contains("thinkingLevel"));
+}
+
+TEST_F(ChatViewModelTest, PicturesOfTheGatewayAreFetchedFromItsMediaAddress) {
     selectGateway();
-    EXPECT_EQ(viewModel->_resolveImageSource("/home/agent/out.png"),
-              QString("http://10.0.0.5:18789/__openclaw__/"
-                      "assistant-media?token=t%20k&source=%2Fhome%2Fagent%2Fout.png"));
-    EXPECT_EQ(viewModel->_resolveImageSource(local), local);
-    EXPECT_EQ(viewModel->_resolveImageSource("/storage/x.png"), std::nullopt);
+    emit repo.sessionUpdateEvent(
+        {ChatMessage{.id = "g",
+                     .role = "assistant",
+                     .content = {ChatMessageContent{.type = "image", .text = "out/chart.png"}}}});
+    const ChatDisplayMessage& bubble = viewModel.messages()->messages().value(0);
+    EXPECT_EQ(kindName(bubble.kind), "image");
+    EXPECT_EQ(bubble.source, servers.selectedServer()->buildMediaUrl("out/chart.png"));
 }
 
 TEST_F(ChatViewModelTest, MediaUrlsKeepWebAddressesAndPointEverythingElseAtTheGateway) {
-    EXPECT_EQ(viewModel->resolveMediaUrl("out/a.pdf"), "out/a.pdf");
+    EXPECT_EQ(viewModel.resolveMediaUrl("out/a.pdf"), "out/a.pdf");
     selectGateway();
     const struct {
         QString reference;
@@ -190,7 +254,7 @@ TEST_F(ChatViewModelTest, MediaUrlsKeepWebAddressesAndPointEverythingElseAtTheGa
          "http://10.0.0.5:18789/__openclaw__/assistant-media?token=t%20k&source=ftp%3A%2F%2Fexample.com%2Fa"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(viewModel->resolveMediaUrl(c.reference), c.expected) << c.reference.toStdString();
+        EXPECT_EQ(viewModel.resolveMediaUrl(c.reference), c.expected) << c.reference.toStdString();
 }
 
 } // namespace

@@ -299,6 +299,82 @@ TEST_F(GatewayRepositoryTest, HistoryEntriesBecomeMessages) {
     EXPECT_EQ(ids.size(), h.size()); // generated ids never collide within one load
 }
 
+TEST_F(GatewayRepositoryTest, OlderHistoryComesPageByPageDownToTheFirstMessage) {
+    Json transcript = Json::array();
+    for (int i = 0; i < 450; ++i)
+        transcript.push_back(
+            {{"role", "user"}, {"content", "q" + std::to_string(i)}, {"id", std::to_string(i)}});
+    gateway.methods["chat.history"] = [&](const Json& r) {
+        return FakeGateway::ok(r, FakeGateway::historyPage(r, transcript));
+    };
+    QList<QList<ChatMessage>> older;
+    QObject::connect(&repo, &GatewayRepository::olderHistoryEvent,
+                     [&](const QList<ChatMessage>& page) { older << page; });
+    const auto idsOf = [](const QList<ChatMessage>& page) {
+        return page.isEmpty() ? QString() : page.first().id + ".." + page.last().id;
+    };
+
+    connectAndSettle();
+    EXPECT_EQ(gateway.requests("chat.history").value(0)["params"],
+              (Json{{"sessionKey", "agent:main:main"}, {"limit", GatewayRepository::kHistoryPageSize}}));
+    EXPECT_EQ(idsOf(histories.value(0)), "250..449");
+    EXPECT_TRUE(repo.hasOlderHistory());
+
+    runTask(repo.loadOlderHistory());
+    EXPECT_EQ(gateway.requests("chat.history").value(1)["params"]["offset"], 200);
+    EXPECT_EQ(idsOf(older.value(0)), "50..249");
+    EXPECT_TRUE(repo.hasOlderHistory());
+    runTask(repo.loadOlderHistory());
+    EXPECT_EQ(idsOf(older.value(1)), "0..49");
+    EXPECT_FALSE(repo.hasOlderHistory());
+
+    runTask(repo.loadOlderHistory()); // the first message is loaded: nothing more is asked
+    EXPECT_EQ(gateway.requests("chat.history").size(), 3);
+    EXPECT_EQ(older.size(), 2);
+}
+
+TEST_F(GatewayRepositoryTest, AnOlderPageIsAskedOnceAndDroppedWhenTheSessionChangedMeanwhile) {
+    Json transcript = Json::array();
+    for (int i = 0; i < 300; ++i)
+        transcript.push_back({{"role", "user"}, {"content", "q"}, {"id", std::to_string(i)}});
+    bool failOlder = true;
+    Json brokenNext; // set: the gateway names an offset that does not move back
+    gateway.methods["chat.history"] = [&](const Json& r) {
+        if (r["params"].contains("offset") && failOlder)
+            return FakeGateway::error(r, "UNAVAILABLE", "busy");
+        Json page = FakeGateway::historyPage(r, transcript);
+        if (!brokenNext.is_null() && page.contains("nextOffset"))
+            page["nextOffset"] = brokenNext;
+        return FakeGateway::ok(r, page);
+    };
+    int older = 0;
+    QObject::connect(&repo, &GatewayRepository::olderHistoryEvent, [&] { ++older; });
+    connectAndSettle();
+
+    // A failure keeps the place: the same page is asked again next time.
+    runTask(repo.loadOlderHistory());
+    EXPECT_EQ(older, 0);
+    EXPECT_TRUE(repo.hasOlderHistory());
+    EXPECT_FALSE(repo.olderHistoryLoading());
+    failOlder = false;
+
+    // Two asks while one is on its way send one request; a switch meanwhile makes its answer stale.
+    auto first = repo.loadOlderHistory();
+    auto second = repo.loadOlderHistory();
+    repo.switchSession("agent:main:other");
+    runTask(std::move(first));
+    runTask(std::move(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repo.historyLoading(); }, 2000));
+    EXPECT_EQ(gateway.requests("chat.history").size(), 4);
+    EXPECT_EQ(older, 0);
+    EXPECT_EQ(histories.size(), 2);
+
+    brokenNext = 0;
+    repo.switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return histories.size() == 3 && !repo.historyLoading(); }, 2000));
+    EXPECT_FALSE(repo.hasOlderHistory()) << "an offset that does not move back ends the paging";
+}
+
 TEST_F(GatewayRepositoryTest, MainKeyFallsBackToConfigScope) {
     gateway.hello["snapshot"]["sessionDefaults"] = Json::object();
     gateway.methods["config.get"] = [](const Json& r) {

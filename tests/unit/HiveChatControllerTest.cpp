@@ -151,9 +151,13 @@ TEST_F(HiveChatControllerTest, RemoveTakesTheFirstMessageWithTheIdAndReportsWher
 
     EXPECT_EQ(ids(), QStringList({"a", "t"}));
     EXPECT_EQ(controller.messages().at(1).text, "same id, later");
+    EXPECT_EQ(controller.rowOf("t"), 1);
     ASSERT_EQ(operations.size(), 1u);
     EXPECT_EQ(std::get<ChatRemoveOperation>(operations[0]), (ChatRemoveOperation{typing, 1}));
-    EXPECT_EQ(events, (std::vector<std::string>{"rowsRemoved 1", "operation remove"}));
+    // The two assistant messages now meet: the first no longer closes a group, the second no longer opens
+    // one.
+    EXPECT_EQ(events, (std::vector<std::string>{"rowsRemoved 1", "dataChanged 0", "dataChanged 1",
+                                                "operation remove"}));
 }
 
 TEST_F(HiveChatControllerTest, SetMessagesKeepsItsOwnCopy) {
@@ -171,6 +175,78 @@ TEST_F(HiveChatControllerTest, SetMessagesKeepsItsOwnCopy) {
     EXPECT_EQ(controller.rowCount(), 2);
     ASSERT_EQ(operations.size(), 1u);
     EXPECT_EQ(std::get<ChatSetOperation>(operations[0]).messages, announced);
+}
+
+TEST_F(HiveChatControllerTest, EachRowTellsWhetherItOpensOrClosesItsAuthorsGroup) {
+    const auto edges = [&] {
+        QStringList out;
+        const QHash<int, QByteArray> names = controller.roleNames();
+        for (int row = 0; row < controller.rowCount(); ++row)
+            out << QStringLiteral("%1%2%3")
+                       .arg(controller.data(controller.index(row), names.key("firstOfGroup")).toBool() ? "["
+                                                                                                       : "")
+                       .arg(controller.messages().at(row).id)
+                       .arg(controller.data(controller.index(row), names.key("lastOfGroup")).toBool() ? "]"
+                                                                                                      : "");
+        return out.join(' ');
+    };
+    // The rows told of a change, with the roles they were told about; empty roles mean the whole row.
+    std::vector<std::pair<int, QList<int>>> told;
+    QObject::connect(&controller, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                         told.push_back({from.row(), roles});
+                     });
+    const QList<int> first{HiveChatController::FirstOfGroupRole};
+    const QList<int> last{HiveChatController::LastOfGroupRole};
+
+    controller.setMessages({text("u1", "q", "me"), text("a1", "x"), text("a2", "y")});
+    EXPECT_EQ(edges(), "[u1] [a1 a2]");
+
+    controller.insertMessage(text("a3", "z"));
+    EXPECT_EQ(edges(), "[u1] [a1 a2 a3]");
+    EXPECT_EQ(told, (std::vector<std::pair<int, QList<int>>>{{2, last}}));
+
+    told.clear();
+    controller.insertMessage(text("u2", "again", "me"));
+    EXPECT_EQ(edges(), "[u1] [a1 a2 a3] [u2]");
+    EXPECT_TRUE(told.empty()) << "a3 closed its group before and still does";
+
+    told.clear();
+    controller.updateMessage(text("a2", ""), text("a2", "y", "me"));
+    EXPECT_EQ(edges(), "[u1] [a1] [a2] [a3] [u2]");
+    EXPECT_EQ(told, (std::vector<std::pair<int, QList<int>>>{{2, {}}, {1, last}, {3, first}}));
+
+    told.clear();
+    controller.prependMessages({text("o1", "older", "me"), text("o2", "older")});
+    EXPECT_EQ(edges(), "[o1] [o2] [u1] [a1] [a2] [a3] [u2]");
+    EXPECT_TRUE(told.empty());
+    controller.prependMessages({text("o0", "oldest")});
+    EXPECT_EQ(edges(), "[o0] [o1] [o2] [u1] [a1] [a2] [a3] [u2]");
+    controller.prependMessages({text("p", "oldest of all")});
+    EXPECT_EQ(edges(), "[p o0] [o1] [o2] [u1] [a1] [a2] [a3] [u2]");
+    EXPECT_EQ(told, (std::vector<std::pair<int, QList<int>>>{{1, first}}));
+}
+
+TEST_F(HiveChatControllerTest, MessagesAreFoundByIdWhereverTheyMoved) {
+    controller.setMessages({text("a", "1"), text("b", "2"), text("a", "dup")});
+    controller.prependMessages({text("o", "older")});
+    controller.insertMessage(text("c", "3"));
+    EXPECT_EQ(controller.rowOf("o"), 0);
+    EXPECT_EQ(controller.rowOf("a"), 1);
+    EXPECT_EQ(controller.rowOf("b"), 2);
+    EXPECT_EQ(controller.rowOf("c"), 4);
+    EXPECT_EQ(controller.rowOf("missing"), -1);
+
+    controller.removeMessage(text("a", ""));
+    EXPECT_EQ(controller.rowOf("a"), 2) << "the duplicate further down is now the first";
+    EXPECT_EQ(controller.rowOf("b"), 1);
+    EXPECT_EQ(controller.rowOf("c"), 3);
+
+    controller.updateMessage(text("b", ""), text("renamed", "2"));
+    EXPECT_EQ(controller.rowOf("b"), -1);
+    EXPECT_EQ(controller.rowOf("renamed"), 1);
+    controller.setMessages({});
+    EXPECT_EQ(controller.rowOf("c"), -1);
 }
 
 TEST_F(HiveChatControllerTest, UploadProgressChannelsAreMadeOnRequestAndClosedAtDispose) {
@@ -206,6 +282,7 @@ TEST_F(HiveChatControllerTest, OperationsAfterDisposeAreRefused) {
     EXPECT_FALSE(controller.updateMessage(a, text("a", "new")));
     EXPECT_FALSE(controller.removeMessage(a));
     EXPECT_FALSE(controller.setMessages({}));
+    EXPECT_FALSE(controller.prependMessages({text("o", "older")}));
 
     EXPECT_EQ(controller.messages(), QList<ChatDisplayMessage>{a});
     EXPECT_TRUE(operations.empty());

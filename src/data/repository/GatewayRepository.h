@@ -44,12 +44,16 @@ class GatewayRepository : public QObject {
     Q_PROPERTY(QString sessionKey READ sessionKeyText NOTIFY changed)
     Q_PROPERTY(QString runId READ runId NOTIFY changed)
     Q_PROPERTY(bool historyLoading READ historyLoading NOTIFY changed)
+    Q_PROPERTY(bool hasOlderHistory READ hasOlderHistory NOTIFY changed)
     Q_PROPERTY(QString model READ modelText NOTIFY changed)
     Q_PROPERTY(QString thinkingLevel READ thinkingLevel NOTIFY changed)
     Q_PROPERTY(QStringList thinkingOptions READ thinkingOptions NOTIFY changed)
     Q_PROPERTY(QVariantList sessionList READ sessionList NOTIFY changed)
 
 public:
+    // Messages asked of "chat.history" at a time: the newest page on every load, then each older page.
+    static constexpr int kHistoryPageSize = 200;
+
     using SessionFactory = std::function<std::unique_ptr<GatewaySession>(
         const GatewayConnectConfig&, GatewayPushHandler, GatewayDisconnectHandler)>;
 
@@ -75,6 +79,9 @@ public:
     QCoro::Task<void> sendChatMessage(QString text, QList<OutgoingAttachment> attachments = {});
     QCoro::Task<void> abortMessage();
     QCoro::Task<void> beginHistoryLoad();
+    // The page of history before the oldest message loaded, reported on olderHistoryEvent; nothing when the
+    // gateway said there is none, while a page is on its way, or when the session changed meanwhile.
+    QCoro::Task<void> loadOlderHistory();
     QCoro::Task<QString> mainSessionKey();
     QCoro::Task<void> sendTalkSpeak(QString text);
 
@@ -106,6 +113,8 @@ public:
     QString sessionKeyText() const { return _sessionKey.value_or(QString()); }
     const QString& runId() const { return _runId; }
     bool historyLoading() const { return _historyLoading; }
+    bool hasOlderHistory() const { return _olderHistoryOffset.has_value(); }
+    bool olderHistoryLoading() const { return _olderHistoryLoading; }
     const std::optional<QString>& model() const { return _model; }
     QString modelText() const { return _model.value_or(QString()); }
     const QString& thinkingLevel() const { return _thinkingLevel; }
@@ -125,6 +134,8 @@ signals:
     void changed();
     void messageEvent(const ChatMessage& message);
     void sessionUpdateEvent(const QList<ChatMessage>& messages);
+    // Older messages of the open session, oldest first, to stand before those already reported.
+    void olderHistoryEvent(const QList<ChatMessage>& messages);
     void pendingRunEvent(const QString& text);
     void voiceEvent(const QString& audioBase64);
     void pushEvent(const GatewayPush& push);
@@ -190,6 +201,12 @@ private:
     QList<ChatMessage> _runEchoes;
     QString _runEchoSession;
     bool _historyLoading = false;
+    // Where the gateway's next older page starts, counted back from the newest message; none when the oldest
+    // message is loaded. Each history load starts a new generation: an older page asked for in an earlier one
+    // belongs to a list that is gone.
+    std::optional<qint64> _olderHistoryOffset;
+    bool _olderHistoryLoading = false;
+    int _historyGeneration = 0;
     QStringList _thinkingOptions;
     QString _thinkingLevel = QStringLiteral("off");
     std::optional<QString> _model = QString();

@@ -44,6 +44,28 @@ bool isForOpenSession(const Json& payload, const std::optional<QString>& open) {
            parts.mid(2).join(QLatin1Char(':')).compare(*open, Qt::CaseInsensitive) == 0;
 }
 
+// The messages of a "chat.history" answer, oldest first; entries with nothing to show are left out.
+QList<ChatMessage> historyMessagesOf(const Json& response) {
+    QList<ChatMessage> messages;
+    const Json& entries = LenientJson::member(response, "messages");
+    if (entries.is_array())
+        for (const Json& entry : entries)
+            if (std::optional<ChatMessage> message = ChatMessage::fromHistoryEntry(entry, messages.size()))
+                messages << std::move(*message);
+    return messages;
+}
+
+// Where the page before this answer's starts: its "nextOffset" while it says "hasMore"; none otherwise, and
+// none for an offset that would not move back (a gateway that answers so would have us ask forever).
+std::optional<qint64> olderOffsetOf(const Json& response, qint64 askedOffset) {
+    const Json& more = LenientJson::member(response, "hasMore");
+    const Json& next = LenientJson::member(response, "nextOffset");
+    if (!more.is_boolean() || !more.get<bool>() || !next.is_number_integer())
+        return std::nullopt;
+    const qint64 offset = next.get<qint64>();
+    return offset > askedOffset ? std::optional(offset) : std::nullopt;
+}
+
 bool isTerminalState(const QString& state) {
     return state == QLatin1String("final") || state == QLatin1String("aborted") ||
            state == QLatin1String("error");
@@ -166,9 +188,11 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         co_return;
     QPointer<GatewayRepository> self(this);
     _historyLoading = true;
+    _olderHistoryOffset.reset();
+    ++_historyGeneration;
     emit changed();
     try {
-        const Json params{{"sessionKey", toStd(*_sessionKey)}};
+        const Json params{{"sessionKey", toStd(*_sessionKey)}, {"limit", kHistoryPageSize}};
         const Json response = co_await requestKnown(QStringLiteral("chat.history"), params);
         if (!self)
             co_return;
@@ -182,13 +206,9 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         _model = LenientJson::stringAt(info, "model");
         qCDebug(lcRepository) << "chat.history:" << QString::fromStdString(response.dump()).left(2000);
 
-        QList<ChatMessage> messages;
-        const Json& entries = LenientJson::member(response, "messages");
-        if (entries.is_array())
-            for (const Json& entry : entries)
-                if (std::optional<ChatMessage> message = ChatMessage::fromHistoryEntry(entry, messages.size()))
-                    messages << std::move(*message);
+        QList<ChatMessage> messages = historyMessagesOf(response);
         _keepRunEchoes(messages, toQString(params["sessionKey"].get<std::string>()));
+        _olderHistoryOffset = olderOffsetOf(response, 0);
         emit sessionUpdateEvent(messages);
         _historyLoading = false;
         emit changed();
@@ -198,6 +218,36 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         _historyLoading = false;
         emit changed();
         qCCritical(lcRepository) << "chat.history failed:" << e.what();
+    }
+}
+
+QCoro::Task<void> GatewayRepository::loadOlderHistory() {
+    if (!_connected || _historyLoading || _olderHistoryLoading || !_olderHistoryOffset || !_sessionKey)
+        co_return;
+    QPointer<GatewayRepository> self(this);
+    const int generation = _historyGeneration;
+    const qint64 offset = *_olderHistoryOffset;
+    _olderHistoryLoading = true;
+    emit changed();
+    try {
+        const Json params{
+            {"sessionKey", toStd(*_sessionKey)}, {"limit", kHistoryPageSize}, {"offset", offset}};
+        const Json response = co_await requestKnown(QStringLiteral("chat.history"), params);
+        if (!self)
+            co_return;
+        _olderHistoryLoading = false;
+        if (generation == _historyGeneration) {
+            _olderHistoryOffset = olderOffsetOf(response, offset);
+            emit olderHistoryEvent(historyMessagesOf(response));
+        }
+        emit changed();
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        // The offset stays: scrolling to the top again asks for the same page.
+        _olderHistoryLoading = false;
+        emit changed();
+        qCWarning(lcRepository) << "chat.history of older messages failed:" << e.what();
     }
 }
 

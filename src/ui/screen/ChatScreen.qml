@@ -16,12 +16,9 @@ Page {
 
     background: Rectangle { color: Theme.background }
 
-    ChatScreenState {
-        id: screenState
-        viewModel: ChatViewModel
-        notices: Notices
-        speech: SpeechSynthesis
-        onModelOptionsReady: (entries) => {
+    Connections {
+        target: ChatViewModel
+        function onModelOptionsReady(entries) {
             modelMenu.entries = entries
             modelMenu.openAt(modelButton, 0, -6, true)
         }
@@ -37,13 +34,13 @@ Page {
         screen.forceActiveFocus()
         if (!modelButton.visible)
             return
-        screenState.showModelOptions()
+        ChatViewModel.showModelOptions()
     }
     function showThinkingOptionsFor(modelId) {
-        const levels = screenState.thinkingMenuEntries()
+        const levels = ChatViewModel.thinkingMenuEntries()
         if (levels.length === 0) {
             modelMenu.close()
-            screenState.updateSessionConfig(modelId, "")
+            ChatViewModel.updateSessionConfig(modelId, "")
             return
         }
         thinkingMenu.modelId = modelId
@@ -120,7 +117,7 @@ Page {
                     objectName: "chatList"
                     anchors.fill: parent
                     visible: !ChatViewModel.isHistoryLoading
-                    model: screenState.messages
+                    model: ChatViewModel.messages
                     clip: true
                     topMargin: Theme.spacingL
                     bottomMargin: Theme.spacingS
@@ -152,13 +149,54 @@ Page {
                     onContentHeightChanged: if (!moving) keepEnd()
                     onHeightChanged: keepEnd()
                     onMovementEnded: stickToEnd = atYEnd
+                    // Within half a view of the oldest message shown, the page before it is asked for, so that
+                    // it is there by the time the reader gets to the top. Its rows go in above the ones in view,
+                    // which stay where they are on screen.
+                    readonly property bool nearTop: contentY - originY < height / 2
+                    function loadOlderAtTop() {
+                        if (nearTop && count > 0 && ChatViewModel.hasOlderMessages
+                                && !ChatViewModel.isLoadingOlderMessages)
+                            ChatViewModel.loadOlderMessages()
+                    }
+                    onNearTopChanged: loadOlderAtTop()
                     onContentYChanged: if (moving && !positioning && !atYEnd) stickToEnd = false
+                    // The row at the top of the view and how far below the view's top it stood, while older
+                    // rows go in above it: the view would otherwise show them and push the reader's place down.
+                    property int placeRow: -1
+                    property real placeOffset: 0
                     Connections {
-                        target: screenState.messages
+                        target: ChatViewModel.messages
                         function onModelReset() {
                             chatList.stickToEnd = true
                             chatList.keepEnd()
                         }
+                        function onRowsAboutToBeInserted(parent, first, last) {
+                            chatList.placeRow = -1
+                            if (first !== 0 || chatList.count === 0 || chatList.stickToEnd)
+                                return
+                            const row = Math.max(0, chatList.indexAt(chatList.width / 2, chatList.contentY + 1))
+                            const item = chatList.itemAtIndex(row)
+                            if (!item)
+                                return
+                            chatList.placeRow = row
+                            chatList.placeOffset = item.y - chatList.contentY
+                        }
+                        function onRowsInserted(parent, first, last) {
+                            if (chatList.placeRow < 0)
+                                return
+                            const row = chatList.placeRow + last - first + 1
+                            chatList.placeRow = -1
+                            chatList.positionViewAtIndex(row, ListView.Beginning)
+                            const item = chatList.itemAtIndex(row)
+                            if (item)
+                                chatList.contentY = item.y - chatList.placeOffset
+                        }
+                    }
+                    // A page that ended while the list still stands at its top (or does not fill the view) is
+                    // followed by the next, once the view has laid out the rows it brought.
+                    Connections {
+                        target: ChatViewModel
+                        function onChanged() { Qt.callLater(chatList.loadOlderAtTop) }
                     }
                     ScrollBar.vertical: ScrollBar {
                         policy: ScrollBar.AsNeeded
@@ -166,11 +204,11 @@ Page {
                     }
 
                     delegate: ChatMessageDelegate {
-                        chatState: screenState
                         maxBubbleWidth: chatList.bubbleWidth
                         onLongPressed: (message, x, y) => messageMenu.openFor(message, x, y)
                         onOpenMediaRequested: (source) => screen.openMedia(source)
                         onOpenLinkRequested: (url) => MediaOpener.openLink(url)
+                        onCopyRequested: (text) => ChatViewModel.copyMessage(text)
                     }
 
                     add: Transition {
@@ -186,6 +224,16 @@ Page {
                         NumberAnimation { property: "opacity"; to: 1; duration: 250 }
                         NumberAnimation { property: "scale"; to: 1; duration: 250 }
                     }
+                }
+
+                BusyIndicator {
+                    objectName: "olderLoading"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    width: 32
+                    height: 32
+                    running: ChatViewModel.isLoadingOlderMessages
+                    visible: running
                 }
 
                 // Back to the newest message once the user has scrolled away from it.
@@ -238,17 +286,17 @@ Page {
             CustomComposer {
                 id: composer
                 Layout.fillWidth: true
-                running: screenState.running
-                onSendRequested: (text) => screenState.sendMessage(text)
+                running: ChatViewModel.running
+                onSendRequested: (text) => ChatViewModel.sendMessage(text)
                 onAttachmentRequested: attachmentSheet.open()
-                onStopRequested: screenState.abortRun()
+                onStopRequested: ChatViewModel.abortRun()
 
                 ComposerActionBar {
                     ComposerActionButton {
                         objectName: "clearButton"
                         text: "Clear"
                         iconPath: Icons.sweep
-                        onClicked: screenState.resetConversation()
+                        onClicked: ChatViewModel.resetConversation()
                     }
                     ComposerActionButton {
                         id: modelButton
@@ -287,7 +335,7 @@ Page {
         onPicked: (entry) => {
             thinkingMenu.close()
             modelMenu.close()
-            screenState.updateSessionConfig(thinkingMenu.modelId, entry.value)
+            ChatViewModel.updateSessionConfig(thinkingMenu.modelId, entry.value)
         }
     }
 
@@ -305,12 +353,12 @@ Page {
         MenuItem {
             objectName: "messageMenuCopy"
             text: "复制"
-            onTriggered: screenState.copyMessage(messageMenu.text)
+            onTriggered: ChatViewModel.copyMessage(messageMenu.text)
         }
         MenuItem {
             objectName: "messageMenuSpeak"
             text: "朗读"
-            onTriggered: screenState.readAloud(messageMenu.text)
+            onTriggered: ChatViewModel.readAloud(messageMenu.text)
         }
     }
 
@@ -360,14 +408,14 @@ Page {
         title: "选择图片"
         fileMode: FileDialog.OpenFile
         nameFilters: ["图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif)"]
-        onAccepted: screenState.sendImage(selectedFile)
+        onAccepted: ChatViewModel.sendImage(selectedFile)
     }
     FileDialog {
         id: fileChooser
         objectName: "fileChooser"
         title: "选择文件"
         fileMode: FileDialog.OpenFiles
-        onAccepted: if (selectedFiles.length > 0) screenState.sendFile(selectedFiles[0])
+        onAccepted: if (selectedFiles.length > 0) ChatViewModel.sendFile(selectedFiles[0])
     }
 
     // Why a link or a file could not be opened, at the bottom of the screen for a moment.

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "data/model/ChatMessage.h"
+
+#include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
 
 // One bubble of the chat list. Its identity is the id alone: the list finds messages by id, never by content.
 struct ChatDisplayMessage {
@@ -25,19 +30,26 @@ struct ChatDisplayMessage {
     QVariantMap metadata;
 
     bool operator==(const ChatDisplayMessage&) const = default;
+
+    // The typing indicator: a custom bubble of the author "system" with the metadata {"type": "typing"}.
+    static ChatDisplayMessage typingIndicator(const QString& id, qint64 createdAt);
+    bool isTypingIndicator() const;
 };
 
 // The name a delegate chooser switches on: "text", "image", "file" or "custom".
-inline QString kindName(ChatDisplayMessage::Kind kind) {
-    switch (kind) {
-    case ChatDisplayMessage::Kind::Text:
-        return QStringLiteral("text");
-    case ChatDisplayMessage::Kind::Image:
-        return QStringLiteral("image");
-    case ChatDisplayMessage::Kind::File:
-        return QStringLiteral("file");
-    case ChatDisplayMessage::Kind::Custom:
-        return QStringLiteral("custom");
-    }
-    return {};
-}
+QString kindName(ChatDisplayMessage::Kind kind);
+
+// A media reference that is neither a web address nor shown from here, as the selected gateway's address for
+// it.
+using MediaUrlResolver = std::function<QString(const QString& reference)>;
+
+// Where an image part can be shown from: web addresses only on public https hosts, data and blob URIs,
+// bundled assets and existing local files as they are, another device's storage never, anything else through
+// mediaUrl. Nothing when the part must be shown as a file.
+std::optional<QString> resolveImageSource(const QString& reference, const MediaUrlResolver& mediaUrl);
+
+// The bubbles of one stored message: its joined text first, then one bubble per media part with the id
+// "<id>#media<n>", n counting the bubbles made before it; a placeholder when nothing else is shown. A message
+// without a time is shown at now.
+QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, const MediaUrlResolver& mediaUrl,
+                                       qint64 now);

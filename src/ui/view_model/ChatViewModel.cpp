@@ -2,45 +2,85 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "util/MarkdownImageLinks.h"
-#include "util/RemoteMediaUrl.h"
+#include "data/service/GatewayErrors.h"
+#include "platform/SpeechSynthesis.h"
+#include "ui/view_model/ChatImageProvider.h"
+#include "ui/view_model/Notices.h"
+#include "util/StringUtil.h"
 #include "util/UriScheme.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
-#include <array>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcChatScreen, "ChatScreen")
 
 namespace {
-// Places of another device's storage: a reference into them cannot be shown from here.
-constexpr std::array kForeignStoragePrefixes{
-    "content://", "file:///data/", "/data/",        "/storage/",
-    "/mnt/",      "/var/mobile/",  "/private/var/", "/var/containers/",
-};
-
-// The last non-empty segment of a path with either kind of separator; the whole path when it has none.
-QString lastPathSegment(const QString& path) {
-    const QStringList segments =
-        QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it)
-        if (!it->isEmpty())
-            return *it;
-    return path;
-}
-
 QVariant toVariant(const Json& value) {
     const Json wrapped = Json::array({value});
     return QJsonDocument::fromJson(QByteArray::fromStdString(wrapped.dump())).toVariant().toList().value(0);
 }
+
+// An image's MIME type by the ending of its lower-cased path; anything unknown is sent as JPEG.
+QString imageMimeType(const QString& path) {
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".webp")))
+        return QStringLiteral("image/webp");
+    if (lower.endsWith(QLatin1String(".gif")))
+        return QStringLiteral("image/gif");
+    if (lower.endsWith(QLatin1String(".png")))
+        return QStringLiteral("image/png");
+    return QStringLiteral("image/jpeg");
+}
+
+// What the system knows the file to be; empty when it only knows "some bytes".
+QString fileMimeType(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    return type.isDefault() ? QString() : type.name();
+}
+
+// A chosen file as an attachment of the kind "image" or "file"; nothing when it cannot be read.
+std::optional<OutgoingAttachment> readAttachment(const QString& kind, const QString& path) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const bool image = kind == QLatin1String("image");
+    return OutgoingAttachment{.type = kind,
+                              .mimeType = image ? imageMimeType(path) : fileMimeType(path),
+                              .fileName = QFileInfo(path).fileName(),
+                              .base64 = QString::fromLatin1(source.readAll().toBase64())};
+}
+
+QString cannotReadText(const QString& path) {
+    return QStringLiteral("无法读取文件：") + path;
+}
 } // namespace
 
-ChatViewModel::ChatViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent)
-    : QObject(parent), _gateway(gateway), _servers(servers) {
-    connect(&_gateway, &GatewayRepository::changed, this, &ChatViewModel::changed);
-    connect(&_gateway, &GatewayRepository::messageEvent, this, &ChatViewModel::messageEvent);
-    connect(&_gateway, &GatewayRepository::sessionUpdateEvent, this, &ChatViewModel::sessionUpdateEvent);
+ChatViewModel::ChatViewModel(GatewayRepository& gateway, ServerRepository& servers, Notices& notices,
+                             SpeechSynthesis& speech, QObject* parent)
+    : QObject(parent), _gateway(gateway), _servers(servers), _notices(notices), _speech(speech),
+      _running(!gateway.runId().isEmpty()) {
+    _frame.setSingleShot(true);
+    _frame.setTimerType(Qt::PreciseTimer);
+    _frame.setInterval(kFrameMs);
+    connect(&_frame, &QTimer::timeout, this, &ChatViewModel::flushPending);
+    connect(&_gateway, &GatewayRepository::changed, this, &ChatViewModel::_onGatewayChanged);
+    connect(&_gateway, &GatewayRepository::messageEvent, this, &ChatViewModel::_queueMessage);
+    connect(&_gateway, &GatewayRepository::sessionUpdateEvent, this, &ChatViewModel::_applySessionUpdate);
+    connect(&_gateway, &GatewayRepository::olderHistoryEvent, this, &ChatViewModel::_prependHistory);
     connect(&_gateway, &GatewayRepository::pendingRunEvent, this, &ChatViewModel::pendingRunEvent);
     connect(&_gateway, &GatewayRepository::voiceEvent, this, &ChatViewModel::voiceEvent);
+}
+
+ChatViewModel::~ChatViewModel() {
+    _chatController.dispose();
 }
 
 bool ChatViewModel::isHistoryLoading() const {
@@ -68,6 +108,13 @@ std::optional<QString> ChatViewModel::thinkingDefault() const {
 }
 QString ChatViewModel::runId() const {
     return _gateway.runId();
+}
+
+bool ChatViewModel::hasOlderMessages() const {
+    return _gateway.hasOlderHistory();
+}
+bool ChatViewModel::isLoadingOlderMessages() const {
+    return _gateway.olderHistoryLoading();
 }
 
 QCoro::Task<void> ChatViewModel::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
@@ -99,89 +146,255 @@ QString ChatViewModel::resolveMediaUrl(const QString& reference) const {
     return reference;
 }
 
-std::optional<QString> ChatViewModel::_resolveImageSource(const QString& reference) const {
-    const QString scheme = uriSchemeOf(reference);
-    // A picture the agent names on the network is loaded by the app without a click: only from a public https
-    // host. Any other address is shown as a file bubble, which the user may open.
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return isAllowedRemoteMediaUrl(reference) ? std::optional(reference) : std::nullopt;
-    if (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))
-        return reference;
-    if (reference.startsWith(QLatin1String("assets/")) || QFileInfo(reference).isFile())
-        return reference;
-    for (const char* prefix : kForeignStoragePrefixes)
-        if (reference.startsWith(QLatin1String(prefix)))
-            return std::nullopt;
-    return resolveMediaUrl(reference);
+QUrl ChatViewModel::displayUrl(const QString& source) const {
+    if (source.startsWith(QLatin1String("assets/")))
+        return QUrl(QStringLiteral("qrc:/") + source);
+    if (QFileInfo(source).isAbsolute() && QFileInfo(source).isFile())
+        return QUrl::fromLocalFile(source);
+    const QUrl url(source);
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        return ChatImageProvider::imageUrl(url);
+    return url;
 }
 
 QList<ChatDisplayMessage> ChatViewModel::_toUiMessages(const ChatMessage& message) const {
-    ChatDisplayMessage base;
-    base.id = message.id;
-    base.authorId = message.role == QLatin1String("user") ? QStringLiteral("me") : message.role;
-    base.createdAt = message.timestamp.value_or(QDateTime::currentMSecsSinceEpoch());
+    return toUiMessages(
+        message, [this](const QString& reference) { return resolveMediaUrl(reference); },
+        QDateTime::currentMSecsSinceEpoch());
+}
 
-    QList<ChatDisplayMessage> out;
-    QStringList texts;
-    for (const ChatMessageContent& part : message.content)
-        if (part.type == QLatin1String("text") && !part.text.value_or(QString()).isEmpty())
-            texts << *part.text;
-    if (!texts.isEmpty()) {
-        ChatDisplayMessage text = base;
-        // The text view would fetch a markdown picture's address by itself: it is offered as a link instead.
-        text.text = markdownImagesAsLinks(texts.join(QLatin1Char('\n')));
-        out << text;
+void ChatViewModel::_queueMessage(const ChatMessage& message) {
+    // A later version of a message waiting for the frame takes its place: only the newest text is drawn.
+    if (const auto it = _pendingIndex.constFind(message.id); it != _pendingIndex.cend())
+        _pending[*it] = message;
+    else {
+        _pendingIndex.insert(message.id, _pending.size());
+        _pending << message;
     }
+    if (!_frame.isActive())
+        _frame.start();
+}
 
-    for (const ChatMessageContent& part : message.content) {
-        if (part.type == QLatin1String("text"))
-            continue;
-        QString reference = part.text.value_or(QString());
-        // An image that came back from the history with its bytes inline and no path: shown from its data.
-        if (reference.isEmpty() && part.type == QLatin1String("image") &&
-            !part.base64.value_or(QString()).isEmpty())
-            reference = QStringLiteral("data:%1;base64,%2")
-                            .arg(part.mimeType.value_or(QString()).isEmpty() ? QStringLiteral("image/png")
-                                                                             : *part.mimeType,
-                                 *part.base64);
-        if (reference.isEmpty())
-            continue;
-        ChatDisplayMessage media = base;
-        media.id = message.id + QStringLiteral("#media") + QString::number(out.size());
-        media.mimeType = part.mimeType.value_or(QString());
-        if (part.type == QLatin1String("image")) {
-            if (const auto source = _resolveImageSource(reference)) {
-                media.kind = ChatDisplayMessage::Kind::Image;
-                media.source = *source;
-            } else {
-                media.kind = ChatDisplayMessage::Kind::File;
-                media.source = reference;
-                media.fileName = part.fileName.value_or(QString());
-                if (media.fileName.isEmpty())
-                    media.fileName = lastPathSegment(reference);
-            }
-        } else if (part.type == QLatin1String("file") || part.type == QLatin1String("video") ||
-                   part.type == QLatin1String("audio")) {
-            media.kind = ChatDisplayMessage::Kind::File;
-            media.source = reference;
-            media.fileName = part.fileName.value_or(QString());
-            if (media.fileName.isEmpty())
-                media.fileName = QStringLiteral("file");
+void ChatViewModel::flushPending() {
+    _frame.stop();
+    const QList<ChatMessage> pending = std::exchange(_pending, {});
+    _pendingIndex.clear();
+    for (const ChatMessage& message : pending)
+        _applyMessage(message);
+}
+
+void ChatViewModel::_dropPending() {
+    _frame.stop();
+    _pending.clear();
+    _pendingIndex.clear();
+}
+
+void ChatViewModel::_applyMessage(const ChatMessage& message) {
+    for (const ChatDisplayMessage& ui : _toUiMessages(message)) {
+        const int row = _chatController.rowOf(ui.id);
+        if (row < 0) {
+            _removeTypingIndicator();
+            _chatController.insertMessage(ui);
         } else {
-            continue;
+            const ChatDisplayMessage old = _chatController.messages().at(row);
+            _chatController.updateMessage(old, ui);
         }
-        out << media;
     }
+}
 
-    if (out.isEmpty()) {
-        ChatDisplayMessage placeholder = base;
-        const QString firstType =
-            message.content.isEmpty() ? QStringLiteral("text") : message.content.first().type;
-        if (firstType == QLatin1String("toolCall"))
-            placeholder.text = QStringLiteral("Tool Call");
-        else if (firstType != QLatin1String("text"))
-            placeholder.text = QStringLiteral("未知内容");
-        out << placeholder;
+void ChatViewModel::_applySessionUpdate(const QList<ChatMessage>& messages) {
+    // The whole list is replaced, so whatever was still waiting is already part of it or no longer shown.
+    _dropPending();
+    QList<ChatDisplayMessage> ui;
+    for (const ChatMessage& message : messages)
+        ui << _toUiMessages(message);
+    _chatController.setMessages(ui);
+}
+
+void ChatViewModel::_prependHistory(const QList<ChatMessage>& messages) {
+    // A page may repeat messages at its edge with the page after it: what is shown already stays where it is.
+    QList<ChatDisplayMessage> older;
+    for (const ChatMessage& message : messages)
+        for (ChatDisplayMessage& ui : _toUiMessages(message))
+            if (_chatController.rowOf(ui.id) < 0)
+                older << std::move(ui);
+    _chatController.prependMessages(older);
+}
+
+void ChatViewModel::loadOlderMessages() {
+    // The repository logs a failure and keeps its place: the next scroll to the top asks again.
+    _gateway.loadOlderHistory();
+}
+
+void ChatViewModel::_onGatewayChanged() {
+    emit changed();
+    const bool running = !_gateway.runId().isEmpty();
+    if (running == _running)
+        return;
+    _running = running;
+    emit runningChanged();
+    if (!running) {
+        flushPending();
+        _removeTypingIndicator();
     }
-    return out;
+}
+
+void ChatViewModel::_addTypingIndicator() {
+    flushPending();
+    const ChatDisplayMessage typing = ChatDisplayMessage::typingIndicator(
+        QUuid::createUuid().toString(QUuid::WithoutBraces), QDateTime::currentMSecsSinceEpoch());
+    if (!_chatController.insertMessage(typing))
+        qCDebug(lcChatScreen) << "Failed to insert typing indicator: the chat list is closed";
+}
+
+void ChatViewModel::_removeTypingIndicator() {
+    QList<ChatDisplayMessage> typing;
+    for (const ChatDisplayMessage& m : _chatController.messages())
+        if (m.isTypingIndicator())
+            typing << m;
+    for (const ChatDisplayMessage& m : std::as_const(typing))
+        _chatController.removeMessage(m);
+}
+
+void ChatViewModel::_showError(const std::exception_ptr& error) {
+    _notices.showError(gatewayErrorText(error));
+}
+
+void ChatViewModel::sendMessage(const QString& text) {
+    sendMessageAsync(text);
+}
+
+QCoro::Task<void> ChatViewModel::sendMessageAsync(QString text) {
+    QPointer<ChatViewModel> self(this);
+    if (text.trimmed().isEmpty())
+        co_return;
+    // Not waited for: the new message goes out at once.
+    abortRun();
+    try {
+        co_await sendChatMessage(text);
+    } catch (...) {
+        if (self)
+            self->_showError(std::current_exception());
+        co_return;
+    }
+    // A run that already ended (a very quick reply) must not leave a typing indicator behind.
+    if (self && self->_running)
+        self->_addTypingIndicator();
+}
+
+void ChatViewModel::abortRun() {
+    [](QPointer<ChatViewModel> self) -> QCoro::Task<void> {
+        try {
+            co_await self->abortMessage();
+        } catch (const std::exception& e) {
+            qCDebug(lcChatScreen) << "abort failed:" << e.what();
+        }
+    }(this);
+}
+
+void ChatViewModel::sendImage(const QUrl& file) {
+    sendAttachmentAsync(QStringLiteral("image"), file);
+}
+void ChatViewModel::sendFile(const QUrl& file) {
+    sendAttachmentAsync(QStringLiteral("file"), file);
+}
+
+QCoro::Task<void> ChatViewModel::sendAttachmentAsync(QString kind, QUrl file) {
+    QPointer<ChatViewModel> self(this);
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (path.isEmpty())
+        co_return;
+    const std::optional<OutgoingAttachment> attachment = readAttachment(kind, path);
+    if (!attachment) {
+        _notices.showError(cannotReadText(path));
+        co_return;
+    }
+    const QList<OutgoingAttachment> attachments{*attachment};
+    try {
+        co_await sendChatMessage(path, attachments);
+    } catch (...) {
+        // Shown like a failed text: the echoed attachment stays on screen, so silence would read as success.
+        if (self)
+            self->_showError(std::current_exception());
+    }
+}
+
+void ChatViewModel::resetConversation() {
+    resetConversationAsync();
+}
+
+QCoro::Task<void> ChatViewModel::resetConversationAsync() {
+    QPointer<ChatViewModel> self(this);
+    _dropPending();
+    _chatController.setMessages({});
+    try {
+        co_await sendChatMessage(QStringLiteral("/reset"));
+    } catch (...) {
+        if (self)
+            self->_showError(std::current_exception());
+    }
+}
+
+void ChatViewModel::showModelOptions() {
+    [](QPointer<ChatViewModel> self) -> QCoro::Task<void> {
+        try {
+            co_await self->loadModels();
+        } catch (const std::exception& e) {
+            qCDebug(lcChatScreen) << "loading the models failed:" << e.what();
+        }
+        if (!self)
+            co_return;
+        QVariantList entries;
+        const QString current = self->modelText();
+        for (const QVariant& element : self->rawModels()) {
+            if (element.typeId() != QMetaType::QVariantMap)
+                continue;
+            const QVariantMap model = element.toMap();
+            const QString id = model.value(QStringLiteral("id")).toString();
+            QString label = model.value(QStringLiteral("name")).toString();
+            if (label.isEmpty())
+                label = id.isEmpty() ? QStringLiteral("未知模型") : id;
+            entries << QVariantMap{
+                {QStringLiteral("label"), label},
+                {QStringLiteral("id"), id},
+                {QStringLiteral("checked"), model.contains(QStringLiteral("id")) && id == current}};
+        }
+        emit self->modelOptionsReady(entries);
+    }(this);
+}
+
+QVariantList ChatViewModel::thinkingMenuEntries() const {
+    QVariantList entries;
+    const QString current = thinkingDefaultText();
+    for (const QString& option : thinkingOptions())
+        entries << QVariantMap{{QStringLiteral("label"), option.toUpper()},
+                               {QStringLiteral("value"), option},
+                               {QStringLiteral("checked"), option == current}};
+    return entries;
+}
+
+void ChatViewModel::updateSessionConfig(const QString& modelId, const QString& level) {
+    updateSessionConfigAsync(modelId, level);
+}
+
+QCoro::Task<void> ChatViewModel::updateSessionConfigAsync(QString modelId, QString level) {
+    QPointer<ChatViewModel> self(this);
+    // Operands made before co_await: g++ 12 mishandles temporaries built inside its expression.
+    const std::optional<QString> model = modelId;
+    const std::optional<QString> thinking = level.isEmpty() ? std::nullopt : std::optional(level);
+    try {
+        co_await setSessionConfig(model, thinking);
+    } catch (...) {
+        if (self)
+            self->_showError(std::current_exception());
+    }
+}
+
+void ChatViewModel::copyMessage(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    _notices.showInfo(QStringLiteral("Copied: ") + text);
+}
+
+void ChatViewModel::readAloud(const QString& text) {
+    _speech.speak(StringUtil::cleanTextForTts(text));
 }

@@ -1,20 +1,30 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
-#include "ui/view_model/ChatDisplayMessage.h"
+#include "ui/view_model/HiveChatController.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
+#include <QUrl>
 #include <QVariantList>
+#include <exception>
 #include <optional>
 
 class GatewayRepository;
+class Notices;
 class ServerRepository;
+class SpeechSynthesis;
 
-// What the chat screen, its composer and the voice screen see of the gateway: the repository's state under
-// the names those screens use, its operations passed through unchanged (failures reach the caller), and the
-// turning of stored messages into chat bubbles.
+// What the chat screen, its composer and the voice screen see of the gateway, and the one object between the
+// repository and the chat list: the repository's state under the names those screens use, its operations
+// passed through (failures reach the caller), the display list kept in step with the repository's message
+// streams, the typing indicator while a run is in progress, and the chat screen's actions (send, attach,
+// reset, models, copy, read aloud). Streamed messages are coalesced so that the list changes at most once per
+// frame however fast the deltas come; only the rows whose message changed are touched.
 class ChatViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY changed)
@@ -24,9 +34,20 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(QStringList thinkingOptions READ thinkingOptions NOTIFY changed)
     Q_PROPERTY(QString thinkingDefault READ thinkingDefaultText NOTIFY changed)
     Q_PROPERTY(QString runId READ runId NOTIFY changed)
+    Q_PROPERTY(HiveChatController* messages READ messages CONSTANT)
+    // The session has messages before the oldest shown; loadOlderMessages brings the next page of them.
+    Q_PROPERTY(bool hasOlderMessages READ hasOlderMessages NOTIFY changed)
+    Q_PROPERTY(bool isLoadingOlderMessages READ isLoadingOlderMessages NOTIFY changed)
+    // True while the repository reports a run in progress.
+    Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
-    ChatViewModel(GatewayRepository& gateway, ServerRepository& servers, QObject* parent = nullptr);
+    // Streamed changes wait this long at most before they reach the list: one frame at 60 Hz.
+    static constexpr int kFrameMs = 16;
+
+    ChatViewModel(GatewayRepository& gateway, ServerRepository& servers, Notices& notices,
+                  SpeechSynthesis& speech, QObject* parent = nullptr);
+    ~ChatViewModel() override;
 
     bool isHistoryLoading() const;
     bool connected() const;
@@ -38,6 +59,10 @@ public:
     std::optional<QString> thinkingDefault() const;
     QString thinkingDefaultText() const { return thinkingDefault().value_or(QString()); }
     QString runId() const;
+    HiveChatController* messages() { return &_chatController; }
+    bool running() const { return _running; }
+    bool hasOlderMessages() const;
+    bool isLoadingOlderMessages() const;
 
     QCoro::Task<void> sendChatMessage(QString text, QList<OutgoingAttachment> attachments = {});
     QCoro::Task<void> abortMessage();
@@ -48,21 +73,68 @@ public:
     // A media reference as a URL that can be fetched: http(s) URLs stay, anything else becomes the selected
     // gateway's assistant-media address for it; without a selected gateway it stays as it is.
     Q_INVOKABLE QString resolveMediaUrl(const QString& reference) const;
+    // Where an image bubble loads its picture from: bundled assets and local files as such, network addresses
+    // through the media gate (ChatImageProvider), without the credential they may carry.
+    Q_INVOKABLE QUrl displayUrl(const QString& source) const;
 
-    // The bubbles of one stored message: its joined text first, then one bubble per media part with the id
-    // "<id>#media<n>", n counting the bubbles made before it.
-    QList<ChatDisplayMessage> _toUiMessages(const ChatMessage& message) const;
-    // Where an image part can be shown from, or nothing when it must be shown as a file.
-    std::optional<QString> _resolveImageSource(const QString& reference) const;
+    // The composer's send action: a blank text does nothing; a run in progress is aborted first.
+    Q_INVOKABLE void sendMessage(const QString& text);
+    // The composer's stop button. A failure is only logged: the button goes when the repository ends the run.
+    Q_INVOKABLE void abortRun();
+    // The chosen image or file sent as one attachment, the local path as the message text.
+    Q_INVOKABLE void sendImage(const QUrl& file);
+    Q_INVOKABLE void sendFile(const QUrl& file);
+    // "Clear": the list empties at once, then "/reset" goes out as a chat message.
+    Q_INVOKABLE void resetConversation();
+    // Loads the model list, then answers with modelOptionsReady.
+    Q_INVOKABLE void showModelOptions();
+    // The thinking levels for the second menu: {label, value, checked}; empty when the gateway offers none.
+    Q_INVOKABLE QVariantList thinkingMenuEntries() const;
+    // Applies a model, with a thinking level unless level is empty.
+    Q_INVOKABLE void updateSessionConfig(const QString& modelId, const QString& level);
+    Q_INVOKABLE void copyMessage(const QString& text);
+    Q_INVOKABLE void readAloud(const QString& text);
+    // Asked when the user has scrolled to the oldest message shown: the page before it goes on top of the
+    // list.
+    Q_INVOKABLE void loadOlderMessages();
+
+    QCoro::Task<void> sendMessageAsync(QString text);
+    QCoro::Task<void> sendAttachmentAsync(QString kind, QUrl file);
+    QCoro::Task<void> resetConversationAsync();
+    QCoro::Task<void> updateSessionConfigAsync(QString modelId, QString level);
+
+    // Applies the streamed changes still waiting for the next frame.
+    void flushPending();
 
 signals:
     void changed();
-    void messageEvent(const ChatMessage& message);
-    void sessionUpdateEvent(const QList<ChatMessage>& messages);
+    void runningChanged();
+    // Entries of the model menu: {label, id, checked}.
+    void modelOptionsReady(const QVariantList& entries);
     void pendingRunEvent(const QString& text);
     void voiceEvent(const QString& audioBase64);
 
 private:
+    QList<ChatDisplayMessage> _toUiMessages(const ChatMessage& message) const;
+    void _queueMessage(const ChatMessage& message);
+    void _applyMessage(const ChatMessage& message);
+    void _applySessionUpdate(const QList<ChatMessage>& messages);
+    void _prependHistory(const QList<ChatMessage>& messages);
+    void _dropPending();
+    void _onGatewayChanged();
+    // Typing indicator: a custom bubble of the author "system" at the end of the list.
+    void _addTypingIndicator();
+    void _removeTypingIndicator();
+    void _showError(const std::exception_ptr& error);
+
     GatewayRepository& _gateway;
     ServerRepository& _servers;
+    Notices& _notices;
+    SpeechSynthesis& _speech;
+    HiveChatController _chatController;
+    bool _running = false;
+    // Messages received since the last frame, in arrival order, one entry per message id.
+    QList<ChatMessage> _pending;
+    QHash<QString, qsizetype> _pendingIndex;
+    QTimer _frame;
 };

@@ -34,6 +34,10 @@ QVariant HiveChatController::data(const QModelIndex& index, int role) const {
         return m.status;
     case MetadataRole:
         return m.metadata;
+    case FirstOfGroupRole:
+        return _isFirstOfGroup(index.row());
+    case LastOfGroupRole:
+        return _isLastOfGroup(index.row());
     default:
         return {};
     }
@@ -41,10 +45,18 @@ QVariant HiveChatController::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> HiveChatController::roleNames() const {
     // "id" and "text" would clash with QML's own id and with Text.text in a delegate.
-    return {{MessageIdRole, "messageId"},     {AuthorIdRole, "authorId"},       {KindRole, "kind"},
-            {MessageTextRole, "messageText"}, {MediaSourceRole, "mediaSource"}, {FileNameRole, "fileName"},
-            {MimeTypeRole, "mimeType"},       {CreatedAtRole, "createdAt"},     {StatusRole, "status"},
-            {MetadataRole, "metadata"}};
+    return {{MessageIdRole, "messageId"},
+            {AuthorIdRole, "authorId"},
+            {KindRole, "kind"},
+            {MessageTextRole, "messageText"},
+            {MediaSourceRole, "mediaSource"},
+            {FileNameRole, "fileName"},
+            {MimeTypeRole, "mimeType"},
+            {CreatedAtRole, "createdAt"},
+            {StatusRole, "status"},
+            {MetadataRole, "metadata"},
+            {FirstOfGroupRole, "firstOfGroup"},
+            {LastOfGroupRole, "lastOfGroup"}};
 }
 
 bool HiveChatController::insertMessage(const ChatDisplayMessage& message) {
@@ -53,8 +65,28 @@ bool HiveChatController::insertMessage(const ChatDisplayMessage& message) {
     const int index = int(_messages.size());
     beginInsertRows({}, index, index);
     _messages.append(message);
+    if (!_rows.contains(message.id))
+        _rows.insert(message.id, index);
     endInsertRows();
+    _announceGroupEdge(index - 1, LastOfGroupRole, true);
     emit operation(ChatInsertOperation{message, index});
+    return true;
+}
+
+bool HiveChatController::prependMessages(const QList<ChatDisplayMessage>& messages) {
+    if (_disposed)
+        return false;
+    if (messages.isEmpty())
+        return true;
+    const int count = int(messages.size());
+    beginInsertRows({}, 0, count - 1);
+    _messages = messages + _messages;
+    _rows.clear();
+    _learnRowsFrom(0);
+    endInsertRows();
+    _announceGroupEdge(count, FirstOfGroupRole, true);
+    for (int i = 0; i < count; ++i)
+        emit operation(ChatInsertOperation{messages.at(i), i});
     return true;
 }
 
@@ -64,11 +96,20 @@ bool HiveChatController::updateMessage(const ChatDisplayMessage& oldMessage,
         return false;
     if (oldMessage == newMessage)
         return true;
-    const int index = _indexOfId(oldMessage.id);
+    const int index = rowOf(oldMessage.id);
     if (index < 0)
         return true;
+    const bool nextWasFirst = _isFirstOfGroup(index + 1);
+    const bool previousWasLast = _isLastOfGroup(index - 1);
+    const bool idChanged = _messages.at(index).id != newMessage.id;
+    if (idChanged)
+        _forgetRowsFrom(index);
     const ChatDisplayMessage replaced = std::exchange(_messages[index], newMessage);
+    if (idChanged)
+        _learnRowsFrom(index);
     emit dataChanged(this->index(index), this->index(index));
+    _announceGroupEdge(index - 1, LastOfGroupRole, previousWasLast);
+    _announceGroupEdge(index + 1, FirstOfGroupRole, nextWasFirst);
     emit operation(ChatUpdateOperation{replaced, newMessage, index});
     return true;
 }
@@ -76,12 +117,19 @@ bool HiveChatController::updateMessage(const ChatDisplayMessage& oldMessage,
 bool HiveChatController::removeMessage(const ChatDisplayMessage& message) {
     if (_disposed)
         return false;
-    const int index = _indexOfId(message.id);
+    const int index = rowOf(message.id);
     if (index < 0)
         return true;
+    // The neighbours that will meet: the one before may stop closing a group, the one after stop opening one.
+    const bool previousWasLast = _isLastOfGroup(index - 1);
+    const bool nextWasFirst = _isFirstOfGroup(index + 1);
     beginRemoveRows({}, index, index);
+    _forgetRowsFrom(index);
     const ChatDisplayMessage removed = _messages.takeAt(index);
+    _learnRowsFrom(index);
     endRemoveRows();
+    _announceGroupEdge(index - 1, LastOfGroupRole, previousWasLast);
+    _announceGroupEdge(index, FirstOfGroupRole, nextWasFirst);
     emit operation(ChatRemoveOperation{removed, index});
     return true;
 }
@@ -91,6 +139,8 @@ bool HiveChatController::setMessages(const QList<ChatDisplayMessage>& messages) 
         return false;
     beginResetModel();
     _messages = messages;
+    _rows.clear();
+    _learnRowsFrom(0);
     endResetModel();
     emit operation(ChatSetOperation{_messages});
     return true;
@@ -115,9 +165,35 @@ void HiveChatController::dispose() {
     emit operationsClosed();
 }
 
-int HiveChatController::_indexOfId(const QString& id) const {
-    for (int i = 0; i < _messages.size(); ++i)
-        if (_messages.at(i).id == id)
-            return i;
-    return -1;
+int HiveChatController::rowOf(const QString& id) const {
+    return _rows.value(id, -1);
+}
+
+bool HiveChatController::_isFirstOfGroup(int row) const {
+    return row <= 0 || row >= _messages.size() ||
+           _messages.at(row - 1).authorId != _messages.at(row).authorId;
+}
+
+bool HiveChatController::_isLastOfGroup(int row) const {
+    return row < 0 || row + 1 >= _messages.size() ||
+           _messages.at(row + 1).authorId != _messages.at(row).authorId;
+}
+
+void HiveChatController::_announceGroupEdge(int row, Role role, bool before) {
+    if (row < 0 || row >= _messages.size())
+        return;
+    if ((role == FirstOfGroupRole ? _isFirstOfGroup(row) : _isLastOfGroup(row)) != before)
+        emit dataChanged(index(row), index(row), {role});
+}
+
+void HiveChatController::_forgetRowsFrom(int row) {
+    for (int i = row; i < _messages.size(); ++i)
+        if (const auto it = _rows.constFind(_messages.at(i).id); it != _rows.cend() && *it >= row)
+            _rows.erase(it);
+}
+
+void HiveChatController::_learnRowsFrom(int row) {
+    for (int i = row; i < _messages.size(); ++i)
+        if (!_rows.contains(_messages.at(i).id))
+            _rows.insert(_messages.at(i).id, i);
 }

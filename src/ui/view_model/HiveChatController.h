@@ -9,8 +9,10 @@
 #include <QList>
 
 // The ordered display list of the chat screen, oldest first, in memory only. Each change is carried out on
-// the model (so the list view animates it) and then announced on `operation`. Messages are found by id alone;
-// with duplicate ids the first one is meant.
+// the model (so the list view animates it) and then announced on `operation`. Messages are found by id alone,
+// through an index kept beside the list; with duplicate ids the first one is meant. Consecutive messages of
+// one author form a group: each row tells whether it opens or closes its group, and a change that moves a
+// group's edge tells the neighbour whose role changed, so delegates never look at their neighbours.
 class HiveChatController : public QAbstractListModel {
     Q_OBJECT
 
@@ -26,6 +28,8 @@ public:
         CreatedAtRole, // a date-time
         StatusRole,
         MetadataRole,
+        FirstOfGroupRole, // the previous row has another author, or there is none
+        LastOfGroupRole,  // the next row has another author, or there is none
     };
     Q_ENUM(Role)
 
@@ -40,11 +44,15 @@ public:
     // Each returns false, changing nothing, once the controller is disposed.
     // Appends at the end.
     bool insertMessage(const ChatDisplayMessage& message);
+    // Puts messages, in their order, before the first row (older history), each announced as an insertion.
+    bool prependMessages(const QList<ChatDisplayMessage>& messages);
     // Puts newMessage in place of the first message with oldMessage's id; nothing when the two are equal or
     // the id is not in the list.
     bool updateMessage(const ChatDisplayMessage& oldMessage, const ChatDisplayMessage& newMessage);
     // Removes the first message with message's id, if any.
     bool removeMessage(const ChatDisplayMessage& message);
+    // The row of the first message with this id, or -1.
+    int rowOf(const QString& id) const;
     // Replaces the whole list by a copy of messages.
     bool setMessages(const QList<ChatDisplayMessage>& messages);
 
@@ -61,10 +69,17 @@ signals:
     void operationsClosed();
 
 private:
-    // The row of the first message with this id, or -1.
-    int _indexOfId(const QString& id) const;
+    bool _isFirstOfGroup(int row) const;
+    bool _isLastOfGroup(int row) const;
+    // Tells the views that a row's group edge changed, when it differs from what it was.
+    void _announceGroupEdge(int row, Role role, bool before);
+    // The id index of the rows from row on: dropped before they move, learnt again once they have.
+    void _forgetRowsFrom(int row);
+    void _learnRowsFrom(int row);
 
     QList<ChatDisplayMessage> _messages;
+    // Id → row of the first message with that id.
+    QHash<QString, int> _rows;
     QHash<QString, UploadProgressChannel*> _uploadProgress;
     bool _disposed = false;
 };

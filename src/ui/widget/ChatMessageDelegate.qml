@@ -9,28 +9,24 @@ import KelvarDesk.Services
 Item {
     id: message
 
-    required property int index
     required property string messageId
     required property string authorId
     required property string kind
     required property string messageText
     required property string mediaSource
     required property string fileName
+    required property bool firstOfGroup
+    required property bool lastOfGroup
 
-    // The screen's state, for the neighbours' authors and picture addresses.
-    property ChatScreenState chatState
     property real maxBubbleWidth: 600
     signal longPressed(var message, real x, real y)
     signal openMediaRequested(string source)
     signal openLinkRequested(string url)
+    signal copyRequested(string text)
 
     readonly property bool mine: authorId === "me"
     readonly property bool system: authorId === "system"
     readonly property string authorName: authorId === "me" ? "Me" : authorId === "assistant" ? "Kelvar" : ""
-    // Re-read whenever rows come or go: that is when neighbours change.
-    readonly property int rows: ListView.view ? ListView.view.count : 0
-    readonly property bool firstOfGroup: rows >= 0 && !!chatState && chatState.authorAt(index - 1) !== authorId
-    readonly property bool lastOfGroup: rows >= 0 && !!chatState && chatState.authorAt(index + 1) !== authorId
 
     objectName: "message:" + messageId
     width: ListView.view ? ListView.view.width : 0
@@ -108,7 +104,7 @@ Item {
                         mine: message.mine
                         maxWidth: message.maxBubbleWidth - 28
                         onLinkActivated: (link) => message.openLinkRequested(link)
-                        onCopyRequested: (text) => message.chatState.copyMessage(text)
+                        onCopyRequested: (text) => message.copyRequested(text)
                     }
                 }
             }
@@ -141,7 +137,7 @@ Item {
             Image {
                 id: picture
                 anchors.fill: parent
-                source: message.chatState.displayUrl(message.mediaSource)
+                source: ChatViewModel.displayUrl(message.mediaSource)
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
                 smooth: true

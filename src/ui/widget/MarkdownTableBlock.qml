@@ -79,22 +79,28 @@ Rectangle {
         }
 
         delegate: Rectangle {
+            objectName: "tableCell"
             required property string cellText
             required property bool isHeader
             required property int cellAlignment
             // The column's width comes from columnWidth; TableView only asks for a positive one here.
             implicitWidth: 1
             implicitHeight: cellLabel.implicitHeight + 12
+            // TableView sizes a row by its cells' heights when it lays them out, not when they change later:
+            // a text that wraps once its column has its width asks for one more layout, once per turn.
+            onImplicitHeightChanged: Qt.callLater(grid.forceLayout)
             color: isHeader ? Qt.darker(background, 1.25) : background
             readonly property color background: block.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
 
             MarkdownLabel {
                 id: cellLabel
+                objectName: "tableCellText"
                 // Placed in the column as the delimiter row aligns it.
                 x: parent.cellAlignment === Qt.AlignRight ? parent.width - width - 10
                  : parent.cellAlignment === Qt.AlignHCenter ? (parent.width - width) / 2 : 10
                 y: 6
-                maxWidth: 300
+                // Wraps within its column, whose width is what columnWidth gave it.
+                maxWidth: Math.max(1, parent.width - 20)
                 text: parent.cellText
                 mine: block.mine
                 font.weight: parent.isHeader ? Font.DemiBold : Font.Normal
