@@ -4,8 +4,8 @@
 // list, the pages it took and the time per page.
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "platform/SilentSpeechSynthesis.h"
 #include "support/FakeGateway.h"
+#include "support/FakeSpeechSynthesis.h"
 #include "support/QuickSessionFactory.h"
 #include "support/TempStorage.h"
 #include "ui/view_model/ChatViewModel.h"
@@ -53,7 +53,7 @@ void BM_ReachTheFirstMessage(benchmark::State& state) {
     TempStorage storage;
     ServerRepository servers(*storage);
     Notices notices;
-    SilentSpeechSynthesis speech;
+    FakeSpeechSynthesis speech;
     const ServerConfig server{
         .id = "1", .name = "gw", .host = "127.0.0.1", .port = gateway.port(), .token = "t"};
     int pages = 0;

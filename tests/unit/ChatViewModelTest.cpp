@@ -2,8 +2,8 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "platform/SilentSpeechSynthesis.h"
 #include "support/FakeGateway.h"
+#include "support/FakeSpeechSynthesis.h"
 #include "support/QuickSessionFactory.h"
 #include "support/RunTask.h"
 #include "support/TempStorage.h"
@@ -83,7 +83,7 @@ protected:
     ServerRepository servers{*storage};
     GatewayRepository repo;
     Notices notices;
-    SilentSpeechSynthesis speech;
+    FakeSpeechSynthesis speech;
     ChatViewModel viewModel{repo, servers, notices, speech};
 };
 
