@@ -2,8 +2,8 @@
 #include "data/model/CronFormat.h"
 #include "data/repository/GatewayRepository.h"
 #include "support/GatewayShellTest.h"
+#include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
-#include "ui/widget/Notices.h"
 
 #include <QColor>
 #include <QDir>
