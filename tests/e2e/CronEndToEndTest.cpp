@@ -37,7 +37,7 @@ protected:
 
     E2eGateway gateway;
     TempDeviceIdentity identity;
-    GatewayRepository repo;
+    GatewayRepository repo{identity.provider()};
     CronViewModel cron{repo};
     CronEditViewModel form;
 };
