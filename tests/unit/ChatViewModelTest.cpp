@@ -165,6 +165,38 @@ TEST_F(ChatViewModelTest, SendingAbortsTheRunningReplyAndTheEndOfTheRunRemovesTh
     EXPECT_FALSE(shown().contains("typing"));
 }
 
+TEST_F(ChatViewModelTest, AReplyWhoseRunEndsBeforeTheFrameShowsItsLastText) {
+    // The deltas and the end of the run reach the repository together, before the list's next frame: the
+    // repository has forgotten the run by the time the frame comes.
+    const Json said = {{"role", "assistant"}, {"content", {{{"type", "text"}, {"text", "Hello"}}}}};
+    const Json grown = {{"role", "assistant"}, {"content", {{{"type", "text"}, {"text", "Hello, world"}}}}};
+    const struct {
+        const char* name;
+        Json end;
+        QString shownAtTheEnd;
+    } cases[] = {
+        {"final repeating the streamed text", {{"state", "final"}, {"message", said}}, "assistant: Hello"},
+        {"final with more text", {{"state", "final"}, {"message", grown}}, "assistant: Hello, world"},
+        {"final without a message", {{"state", "final"}}, "assistant: Hello"},
+        {"aborted", {{"state", "aborted"}}, "assistant: Hello"},
+    };
+    connectGateway();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(viewModel.sendMessageAsync(QString::fromUtf8(c.name)));
+        const std::string run = toStd(repo.runId());
+        gateway.sendEvent("chat", {{"runId", run}, {"state", "delta"}, {"deltaText", "Hel"}});
+        gateway.sendEvent("chat", {{"runId", run}, {"state", "delta"}, {"deltaText", "lo"}});
+        Json end = c.end;
+        end["runId"] = run;
+        gateway.sendEvent("chat", end);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.running(); }, 2000));
+        QTest::qWait(2 * ChatViewModel::kFrameMs);
+        EXPECT_EQ(shown().last(), c.shownAtTheEnd);
+        EXPECT_EQ(shown().filter(QStringLiteral("assistant: ")).size(), &c - cases + 1); // one bubble per run
+    }
+}
+
 TEST_F(ChatViewModelTest, FailuresOfSendResetAndSettingsAreShown) {
     connectGateway();
     gateway.methods["chat.send"] = [](const Json& r) {

@@ -112,6 +112,10 @@ public:
     const std::optional<QString>& sessionKey() const { return _sessionKey; }
     QString sessionKeyText() const { return _sessionKey.value_or(QString()); }
     const QString& runId() const { return _runId; }
+    // The newest version of a reply still streaming, as a messageEvent would carry it now; nothing once its
+    // run is over (streamingMessageEnded carries the last version then). Reading it costs a share of the
+    // text, not a copy, and holding nothing between deltas lets each delta grow the text in place.
+    std::optional<ChatMessage> streamingMessage(const QString& messageId) const;
     bool historyLoading() const { return _historyLoading; }
     bool hasOlderHistory() const { return _olderHistoryOffset.has_value(); }
     bool olderHistoryLoading() const { return _olderHistoryLoading; }
@@ -140,6 +144,9 @@ signals:
     void voiceEvent(const QString& audioBase64);
     void pushEvent(const GatewayPush& push);
     void sessionMessageEvent(const SessionMessage& message);
+    // A streamed reply's run is over: its last version, for listeners that read it through streamingMessage
+    // instead of keeping each messageEvent.
+    void streamingMessageEnded(const ChatMessage& message);
 
 private:
     struct StreamingMessageState {
@@ -165,7 +172,10 @@ private:
     void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
     void _settleStreamingMessage(const Json& payload, const std::optional<QString>& runId);
     void _emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
-                               StreamedReplyText text, const std::optional<QString>& runId);
+                               StreamedReplyText text);
+    // The message a streaming state stands for; nothing while its text is empty.
+    static std::optional<ChatMessage> _streamedMessageOf(const QString& key, const StreamingMessageState& state);
+    void _endStreaming(const QString& key);
     std::optional<QString> _visibleTextFromGatewayMessage(const Json& message) const;
     // Adds the running run's own messages to a history of its session that does not hold them yet.
     void _keepRunEchoes(QList<ChatMessage>& history, const QString& session) const;

@@ -148,7 +148,7 @@ QCoro::Task<void> GatewayRepository::abortMessage() {
     co_await requestKnown(QStringLiteral("chat.abort"), params);
     if (!self)
         co_return;
-    _streamingStates.remove(runId);
+    _endStreaming(runId);
     if (_runId == runId) {
         _runId.clear();
         emit changed();
@@ -301,7 +301,7 @@ void GatewayRepository::_handleChatEvent(const Json& payload) {
         qCWarning(lcRepository).noquote() << "Chat run" << *runId << "ended with state=" + state + ":"
                                           << QString::fromStdString(payload.dump()).left(2000);
     _settleStreamingMessage(payload, runId);
-    _streamingStates.remove(*runId);
+    _endStreaming(*runId);
     _runId.clear();
     emit changed();
     if (state != QLatin1String("final"))
@@ -315,7 +315,7 @@ void GatewayRepository::_endRunOfOtherSession(const std::optional<QString>& runI
     // chat.
     if (!isTerminalState(state) || !runId || _runId.isEmpty() || *runId != _runId)
         return;
-    _streamingStates.remove(*runId);
+    _endStreaming(*runId);
     _runId.clear();
     emit changed();
 }
@@ -339,7 +339,7 @@ void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::op
             text = std::move(state->text);
         text.append(delta);
     }
-    _emitStreamingMessage(key, state, std::move(text), runId);
+    _emitStreamingMessage(key, state, std::move(text));
 }
 
 void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::optional<QString>& runId) {
@@ -351,23 +351,46 @@ void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::
     const std::optional<StreamingMessageState> state =
         it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
     if (!state || state->text.text() != *visible)
-        _emitStreamingMessage(key, state, StreamedReplyText(*visible), runId);
+        _emitStreamingMessage(key, state, StreamedReplyText(*visible));
 }
 
 void GatewayRepository::_emitStreamingMessage(const QString& key,
                                               const std::optional<StreamingMessageState>& state,
-                                              StreamedReplyText text, const std::optional<QString>& runId) {
+                                              StreamedReplyText text) {
     const StreamingMessageState& next =
         *_streamingStates.insert(key, {state ? state->messageId : freshId(), std::move(text)});
-    if (next.text.text().isEmpty())
-        return;
+    if (const auto message = _streamedMessageOf(key, next))
+        emit messageEvent(*message);
+}
+
+std::optional<ChatMessage> GatewayRepository::_streamedMessageOf(const QString& key,
+                                                                 const StreamingMessageState& state) {
+    if (state.text.text().isEmpty())
+        return std::nullopt;
     ChatMessageContent c;
-    c.text = next.text.text();
-    emit messageEvent(ChatMessage{next.messageId,
-                                  QStringLiteral("assistant"),
-                                  {c},
-                                  nowMs(),
-                                  key == kUnkeyedRun ? std::nullopt : runId});
+    c.text = state.text.text();
+    return ChatMessage{state.messageId,
+                       QStringLiteral("assistant"),
+                       {c},
+                       nowMs(),
+                       key == kUnkeyedRun ? std::nullopt : std::optional(key)};
+}
+
+std::optional<ChatMessage> GatewayRepository::streamingMessage(const QString& messageId) const {
+    for (auto it = _streamingStates.cbegin(); it != _streamingStates.cend(); ++it)
+        if (it->messageId == messageId)
+            return _streamedMessageOf(it.key(), *it);
+    return std::nullopt;
+}
+
+void GatewayRepository::_endStreaming(const QString& key) {
+    const auto it = _streamingStates.constFind(key);
+    if (it == _streamingStates.cend())
+        return;
+    const std::optional<ChatMessage> last = _streamedMessageOf(key, *it);
+    _streamingStates.erase(it);
+    if (last)
+        emit streamingMessageEnded(*last);
 }
 
 void GatewayRepository::_handleAgentEvent(const Json& payload) {

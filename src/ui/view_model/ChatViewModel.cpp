@@ -73,6 +73,7 @@ ChatViewModel::ChatViewModel(GatewayRepository& gateway, ServerRepository& serve
     connect(&_frame, &QTimer::timeout, this, &ChatViewModel::flushPending);
     connect(&_gateway, &GatewayRepository::changed, this, &ChatViewModel::_onGatewayChanged);
     connect(&_gateway, &GatewayRepository::messageEvent, this, &ChatViewModel::_queueMessage);
+    connect(&_gateway, &GatewayRepository::streamingMessageEnded, this, &ChatViewModel::_settleStreamedMessage);
     connect(&_gateway, &GatewayRepository::sessionUpdateEvent, this, &ChatViewModel::_applySessionUpdate);
     connect(&_gateway, &GatewayRepository::olderHistoryEvent, this, &ChatViewModel::_prependHistory);
     connect(&_gateway, &GatewayRepository::pendingRunEvent, this, &ChatViewModel::pendingRunEvent);
@@ -165,22 +166,32 @@ QList<ChatDisplayMessage> ChatViewModel::_toUiMessages(const ChatMessage& messag
 
 void ChatViewModel::_queueMessage(const ChatMessage& message) {
     // A later version of a message waiting for the frame takes its place: only the newest text is drawn.
+    std::optional<ChatMessage> kept;
+    if (!_gateway.streamingMessage(message.id))
+        kept = message;
     if (const auto it = _pendingIndex.constFind(message.id); it != _pendingIndex.cend())
-        _pending[*it] = message;
+        _pending[*it].message = std::move(kept);
     else {
         _pendingIndex.insert(message.id, _pending.size());
-        _pending << message;
+        _pending << PendingMessage{message.id, std::move(kept)};
     }
     if (!_frame.isActive())
         _frame.start();
 }
 
+void ChatViewModel::_settleStreamedMessage(const ChatMessage& message) {
+    // The repository forgets the reply now; a frame still to come draws this last version of it.
+    if (const auto it = _pendingIndex.constFind(message.id); it != _pendingIndex.cend() && !_pending[*it].message)
+        _pending[*it].message = message;
+}
+
 void ChatViewModel::flushPending() {
     _frame.stop();
-    const QList<ChatMessage> pending = std::exchange(_pending, {});
+    const QList<PendingMessage> pending = std::exchange(_pending, {});
     _pendingIndex.clear();
-    for (const ChatMessage& message : pending)
-        _applyMessage(message);
+    for (const PendingMessage& entry : pending)
+        if (const auto message = entry.message ? entry.message : _gateway.streamingMessage(entry.id))
+            _applyMessage(*message);
 }
 
 void ChatViewModel::_dropPending() {

@@ -117,6 +117,7 @@ signals:
 private:
     QList<ChatDisplayMessage> _toUiMessages(const ChatMessage& message) const;
     void _queueMessage(const ChatMessage& message);
+    void _settleStreamedMessage(const ChatMessage& message);
     void _applyMessage(const ChatMessage& message);
     void _applySessionUpdate(const QList<ChatMessage>& messages);
     void _prependHistory(const QList<ChatMessage>& messages);
@@ -133,8 +134,14 @@ private:
     SpeechSynthesis& _speech;
     HiveChatController _chatController;
     bool _running = false;
-    // Messages received since the last frame, in arrival order, one entry per message id.
-    QList<ChatMessage> _pending;
+    // Messages received since the last frame, in arrival order, one entry per message id. A reply still
+    // streaming is not kept (keeping it would make the repository's next delta copy the whole text): its newest
+    // version is read from the repository when the frame comes.
+    struct PendingMessage {
+        QString id;
+        std::optional<ChatMessage> message;
+    };
+    QList<PendingMessage> _pending;
     QHash<QString, qsizetype> _pendingIndex;
     QTimer _frame;
 };
