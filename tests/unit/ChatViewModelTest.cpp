@@ -10,7 +10,9 @@
 #include "ui/view_model/Notices.h"
 #include "util/DeviceIdentity.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,52 @@ TEST_F(ChatViewModelTest, AReplyWhoseRunEndsBeforeTheFrameShowsItsLastText) {
         QTest::qWait(2 * ChatViewModel::kFrameMs);
         EXPECT_EQ(shown().last(), c.shownAtTheEnd);
         EXPECT_EQ(shown().filter(QStringLiteral("assistant: ")).size(), &c - cases + 1); // one bubble per run
+    }
+}
+
+TEST_F(ChatViewModelTest, AnAttachmentOverTheGatewaysLimitsIsRefusedBeforeAnythingIsSent) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    gateway.hello["policy"] = {{"tickIntervalMs", 30000},
+                               {"maxPayload", 4 * kMiB},
+                               {"attachments", {{"maxBytes", 3 * kMiB}, {"maxImageBytes", kMiB}}}};
+    connectGateway();
+    QTemporaryDir dir;
+    const auto fileOf = [&](const QString& name, qint64 bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'k'));
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    const struct {
+        const char* name;
+        QString kind;
+        QUrl file;
+        QString refusal; // empty: sent
+    } cases[] = {
+        {"picture over the picture ceiling", "image", fileOf("big.png", 3 * kMiB / 2),
+         "图片过大（1.5 MB），网关允许的上限为 1 MB"},
+        {"file under the file ceiling", "file", fileOf("big.bin", 3 * kMiB / 2), ""},
+        {"file over the file ceiling", "file", fileOf("huge.bin", 7 * kMiB / 2),
+         "文件过大（3.5 MB），网关允许的上限为 3 MB"},
+        // At the file ceiling, but its base64 alone fills the whole frame.
+        {"file whose frame is over the payload limit", "file", fileOf("wide.bin", 3 * kMiB),
+         "消息过大（约 4.0 MB），超出网关单条消息的上限 4 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype sentBefore = gateway.requests("chat.send").size();
+        const qsizetype shownBefore = shown().size();
+        runTask(viewModel.sendAttachmentAsync(c.kind, c.file));
+        viewModel.flushPending();
+        if (c.refusal.isEmpty()) {
+            ASSERT_EQ(gateway.requests("chat.send").size(), sentBefore + 1);
+            EXPECT_EQ(gateway.requests("chat.send").last()["params"]["attachments"][0]["type"], toStd(c.kind));
+            continue;
+        }
+        EXPECT_EQ(notices.text(), c.refusal);
+        EXPECT_EQ(notices.kind(), Notices::Error);
+        EXPECT_EQ(gateway.requests("chat.send").size(), sentBefore);
+        EXPECT_EQ(shown().size(), shownBefore); // no echo of a message that never went out
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/view_model/ChatViewModel.h"
 
+#include "data/model/GatewayUploadLimits.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/GatewayErrors.h"
@@ -57,6 +58,10 @@ std::optional<OutgoingAttachment> readAttachment(const QString& kind, const QStr
                               .fileName = QFileInfo(path).fileName(),
                               .base64 = QString::fromLatin1(source.readAll().toBase64())};
 }
+
+// What a "chat.send" frame holds besides the attachment's content and the path (sent as the text and, by its
+// last segment, as the file name): the envelope, session key, run id and type names, with room to spare.
+constexpr qint64 kFrameBytesBesideContent = 1024;
 
 QString cannotReadText(const QString& path) {
     return QStringLiteral("无法读取文件：") + path;
@@ -315,6 +320,15 @@ QCoro::Task<void> ChatViewModel::sendAttachmentAsync(QString kind, QUrl file) {
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     if (path.isEmpty())
         co_return;
+    // Checked before the file is read: a file the gateway would refuse is neither loaded nor sent.
+    if (const auto& hello = _gateway.hello()) {
+        const qint64 otherFrameBytes = kFrameBytesBesideContent + 2 * path.toUtf8().size();
+        if (const auto refusal = GatewayUploadLimits::fromPolicy(hello->policy)
+                                     .refusal(kind, QFileInfo(path).size(), otherFrameBytes)) {
+            _notices.showError(*refusal);
+            co_return;
+        }
+    }
     const std::optional<OutgoingAttachment> attachment = readAttachment(kind, path);
     if (!attachment) {
         _notices.showError(cannotReadText(path));
