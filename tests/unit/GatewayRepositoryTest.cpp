@@ -189,6 +189,47 @@ TEST_F(GatewayRepositoryTest, FinalThatDiffersReplacesTextAndAbortSpeaksNothing)
     EXPECT_EQ(spoken.size(), 1);
 }
 
+TEST_F(GatewayRepositoryTest, AReplyStreamingAcrossAReconnectGoesOnInItsOwnBubble) {
+    const struct {
+        const char* name;
+        const char* buffered; // the gateway's "inFlightRun" text after the reconnect
+        const char* textAfterReconnect;
+        const char* delta;
+        const char* textAfterDelta;
+    } cases[] = {
+        // Deltas sent while the connection was down are in the buffer, not lost.
+        {"buffer with what was missed", "Hello, wor", "Hello, wor", "ld", "Hello, world"},
+        // A buffer cut to nothing (too large for the history answer) leaves what was streamed here.
+        {"empty buffer", "", "Hel", "lo", "Hello"},
+    };
+    connectAndSettle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(repo.sendChatMessage("q"));
+        const QString runId = repo.runId();
+        chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.last().role == "assistant"; }, 2000));
+        const QString bubble = messages.last().id;
+        history["inFlightRun"] = {{"runId", toStd(runId)}, {"text", c.buffered}};
+        const qsizetype loaded = histories.size();
+        gateway.dropConnections();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return histories.size() == loaded + 1; }, 4000));
+        EXPECT_EQ(repo.runId(), runId);
+        // The history does not hold the question yet: its echo stays, with the bubble after it.
+        ASSERT_FALSE(histories.last().isEmpty());
+        EXPECT_EQ(histories.last().last().content[0].text, QString("q"));
+        EXPECT_EQ(messages.last().id, bubble);
+        EXPECT_EQ(messages.last().content[0].text, QString(c.textAfterReconnect));
+
+        chat(runId, {{"state", "delta"}, {"deltaText", c.delta}});
+        chat(runId, {{"state", "final"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+        EXPECT_EQ(messages.last().id, bubble);
+        EXPECT_EQ(messages.last().content[0].text, QString(c.textAfterDelta));
+        history.erase("inFlightRun");
+    }
+}
+
 TEST_F(GatewayRepositoryTest, EventsOfOtherSessionsStayOutOfTheOpenChat) {
     connectAndSettle();
     const struct {

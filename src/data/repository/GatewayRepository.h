@@ -177,6 +177,9 @@ private:
     static std::optional<ChatMessage> _streamedMessageOf(const QString& key, const StreamingMessageState& state);
     void _endStreaming(const QString& key);
     std::optional<QString> _visibleTextFromGatewayMessage(const Json& message) const;
+    // Shows the reply of a run that "chat.history" reports as still streaming, from the gateway's buffered
+    // text, in the same bubble as what was streamed here of it.
+    void _showInFlightRun(const QString& runId, const QString& buffered);
     // Adds the running run's own messages to a history of its session that does not hold them yet.
     void _keepRunEchoes(QList<ChatMessage>& history, const QString& session) const;
     QCoro::Task<QString> _sessionKeyOrMain();

@@ -207,9 +207,18 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         qCDebug(lcRepository) << "chat.history:" << QString::fromStdString(response.dump()).left(2000);
 
         QList<ChatMessage> messages = historyMessagesOf(response);
+        // A run still streaming (after a reconnect, or started elsewhere) is this session's run again: its
+        // deltas grow its bubble and its end is the end of the reply. Taken before the echoes, which belong
+        // to the running run.
+        const Json& inFlight = LenientJson::member(response, "inFlightRun");
+        const std::optional<QString> inFlightRunId = LenientJson::stringAt(inFlight, "runId");
+        if (inFlightRunId && !inFlightRunId->isEmpty())
+            _runId = *inFlightRunId;
         _keepRunEchoes(messages, toQString(params["sessionKey"].get<std::string>()));
         _olderHistoryOffset = olderOffsetOf(response, 0);
         emit sessionUpdateEvent(messages);
+        if (inFlightRunId && !inFlightRunId->isEmpty())
+            _showInFlightRun(*inFlightRunId, LenientJson::stringAt(inFlight, "text").value_or(QString()));
         _historyLoading = false;
         emit changed();
     } catch (const std::exception& e) {
@@ -249,6 +258,19 @@ QCoro::Task<void> GatewayRepository::loadOlderHistory() {
         emit changed();
         qCWarning(lcRepository) << "chat.history of older messages failed:" << e.what();
     }
+}
+
+void GatewayRepository::_showInFlightRun(const QString& runId, const QString& buffered) {
+    const auto it = _streamingStates.constFind(runId);
+    const std::optional<StreamingMessageState> state =
+        it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
+    // The gateway's buffer holds every delta, those sent while the connection was down among them. It comes
+    // back empty when it did not fit in the history answer: what was streamed here stays then.
+    if (buffered.isEmpty() && state)
+        return;
+    StreamedReplyText text;
+    text.append(buffered);
+    _emitStreamingMessage(runId, state, std::move(text));
 }
 
 void GatewayRepository::_keepRunEchoes(QList<ChatMessage>& history, const QString& session) const {
