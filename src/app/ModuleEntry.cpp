@@ -16,8 +16,9 @@
 #endif
 
 namespace {
-// The host hands over the arguments in UTF-8 on every platform (on Windows QCoreApplication::arguments() would
-// read any that it thinks were changed in the ANSI code page). Qt's own options are gone from argv by now.
+// The host hands over the arguments in UTF-8 on every platform (on Windows QCoreApplication::arguments()
+// would read any that it thinks were changed in the ANSI code page). Qt's own options are gone from argv by
+// now.
 QStringList entryArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

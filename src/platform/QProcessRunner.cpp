@@ -39,8 +39,8 @@ private:
 };
 
 #ifdef Q_OS_WIN
-// cmd.exe does not split its command line as other programs do: QProcess's quoting would let it cut a path with
-// blanks apart, so its command line is written here.
+// cmd.exe does not split its command line as other programs do: QProcess's quoting would let it cut a path
+// with blanks apart, so its command line is written here.
 void setCmdArguments(QProcess& process, const ProcessCommand& command) {
     std::vector<std::wstring> arguments;
     for (const QString& a : command.arguments)
