@@ -9,6 +9,24 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 
+#ifdef Q_OS_WIN
+#include "platform/win32/qt/WindowThemeFilter.h"
+
+#include <QWindow>
+#endif
+
+namespace {
+// The host hands over the arguments in UTF-8 on every platform (on Windows QCoreApplication::arguments()
+// would read any that it thinks were changed in the ANSI code page). Qt's own options are gone from argv by
+// now.
+QStringList entryArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    return arguments;
+}
+} // namespace
+
 int kelvarDeskMain(int argc, char** argv) {
     Logging::configure(qEnvironmentVariable("KELVARDESK_LOG"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvar"));
@@ -17,11 +35,20 @@ int kelvarDeskMain(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     WebEngineStartup::initialize();
     QGuiApplication gui(argc, argv);
-    QuickRenderer::apply(QCoreApplication::arguments());
+    const QStringList arguments = entryArguments(argc, argv);
+    QuickRenderer::apply(arguments);
+#ifdef Q_OS_WIN
+    WindowThemeFilter themeFilter;
+    gui.installNativeEventFilter(&themeFilter);
+#endif
 
     Application app;
     if (!app.start())
         return 1;
-    ScreenshotOption::apply(QCoreApplication::arguments(), app.engine());
+#ifdef Q_OS_WIN
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        WindowThemeFilter::apply(*window);
+#endif
+    ScreenshotOption::apply(arguments, app.engine());
     return QGuiApplication::exec();
 }

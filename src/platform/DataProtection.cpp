@@ -3,6 +3,10 @@
 #include "platform/AppPaths.h"
 #include "platform/SecretBoxDataProtection.h"
 
+#ifdef Q_OS_WIN
+#include "platform/win32/qt/DpapiDataProtection.h"
+#endif
+
 std::optional<QString> DataProtection::readText(const QString& stored) {
     if (!isProtected(stored))
         return stored;
@@ -12,6 +16,10 @@ std::optional<QString> DataProtection::readText(const QString& stored) {
 }
 
 std::unique_ptr<DataProtection> DataProtection::createDefault() {
+#ifdef Q_OS_WIN
+    return std::make_unique<DpapiDataProtection>();
+#else
     return std::make_unique<SecretBoxDataProtection>(AppPaths::appSupportDir() +
                                                      QStringLiteral("/data-protection.key"));
+#endif
 }

@@ -23,6 +23,6 @@ public:
     std::optional<QString> readText(const QString& stored);
     QString protectText(const QString& text) { return protect(text.toUtf8()); }
 
-    // This platform's protection, keeping its key under the app-support folder.
+    // This platform's protection: DPAPI on Windows; elsewhere a key kept under the app-support folder.
     static std::unique_ptr<DataProtection> createDefault();
 };

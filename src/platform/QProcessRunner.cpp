@@ -5,6 +5,12 @@
 #include <QProcess>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include "platform/win32/CmdCommandLine.h"
+
+#include <QFileInfo>
+#endif
+
 namespace {
 // Cuts complete lines off a growing buffer; a line is decoded only once whole, so a character split between
 // two reads is never mangled.
@@ -32,10 +38,31 @@ private:
     QByteArray _pending;
 };
 
+#ifdef Q_OS_WIN
+// cmd.exe does not split its command line as other programs do: QProcess's quoting would let it cut a path
+// with blanks apart, so its command line is written here.
+void setCmdArguments(QProcess& process, const ProcessCommand& command) {
+    std::vector<std::wstring> arguments;
+    for (const QString& a : command.arguments)
+        arguments.push_back(a.toStdWString());
+    const auto line = cmdCommandLine(arguments);
+    if (!line)
+        throw ProcessStartError("cmd.exe: an argument cannot be passed through the command interpreter");
+    process.setNativeArguments(QString::fromStdWString(*line));
+}
+#endif
+
 std::unique_ptr<QProcess> makeProcess(const ProcessCommand& command) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(command.program);
+#ifdef Q_OS_WIN
+    if (QFileInfo(command.program).fileName().compare(QLatin1String("cmd.exe"), Qt::CaseInsensitive) == 0)
+        setCmdArguments(*process, command);
+    else
+        process->setArguments(command.arguments);
+#else
     process->setArguments(command.arguments);
+#endif
     process->setProcessEnvironment(command.environment);
     return process;
 }
