@@ -6,6 +6,7 @@
 #include "data/repository/SettingRepository.h"
 #include "data/service/DeviceIdentityManager.h"
 #include "data/service/EdgeTTSUtil.h"
+#include "data/service/OpenClawEnvironment.h"
 #include "data/service/SharedPreferencesService.h"
 #include "data/service/impl/OpenClawServiceFactory.h"
 #include "platform/AppPaths.h"
@@ -24,12 +25,15 @@
 #include "ui/view_model/MarkdownTableModel.h"
 #include "ui/view_model/MediaFetcher.h"
 #include "ui/view_model/MediaOpener.h"
+#include "ui/view_model/ModelListViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 #include "ui/view_model/ServerEditViewModel.h"
 #include "ui/view_model/ServerViewModel.h"
 #include "ui/view_model/SessionViewModel.h"
 #include "ui/view_model/SettingViewmodel.h"
+#include "ui/view_model/SetupModelViewModel.h"
+#include "ui/view_model/SetupViewModel.h"
 #include "ui/view_model/SidebarViewModel.h"
 
 #include <QDir>
@@ -54,6 +58,9 @@ Providers::Providers(StorageService& storage, QObject* parent)
 }
 
 Providers::~Providers() {
+    _modelListViewModel.reset();
+    _setupModelViewModel.reset();
+    _setupViewModel.reset();
     _speechRecognition.reset();
     _settingViewmodel.reset();
     _mediaOpener.reset();
@@ -188,6 +195,25 @@ SpeechRecognition& Providers::speechRecognition() {
     return *_speechRecognition;
 }
 
+SetupViewModel& Providers::setupViewModel() {
+    if (!_setupViewModel)
+        _setupViewModel = std::make_unique<SetupViewModel>(localGatewayRepository(), openClawModelService());
+    return *_setupViewModel;
+}
+
+SetupModelViewModel& Providers::setupModelViewModel() {
+    if (!_setupModelViewModel)
+        _setupModelViewModel = std::make_unique<SetupModelViewModel>(gatewayRepository(), serverRepository());
+    return *_setupModelViewModel;
+}
+
+ModelListViewModel& Providers::modelListViewModel() {
+    if (!_modelListViewModel)
+        _modelListViewModel = std::make_unique<ModelListViewModel>(openClawModelService(),
+                                                                   _openClaw->environment->configFilePath());
+    return *_modelListViewModel;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -218,6 +244,9 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
     exposeSingleton<SettingViewmodel, &Providers::settingViewmodel>(*this, "SettingViewmodel");
     exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
+    exposeSingleton<SetupViewModel, &Providers::setupViewModel>(*this, "SetupViewModel");
+    exposeSingleton<SetupModelViewModel, &Providers::setupModelViewModel>(*this, "SetupModelViewModel");
+    exposeSingleton<ModelListViewModel, &Providers::modelListViewModel>(*this, "ModelListViewModel");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
     qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");

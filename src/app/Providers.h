@@ -17,6 +17,7 @@ class LocalGatewayRepository;
 class LocalGatewayService;
 class MediaFetcher;
 class MediaOpener;
+class ModelListViewModel;
 class Notices;
 class OpenClawInstallerService;
 class OpenClawModelService;
@@ -28,6 +29,8 @@ class ServerViewModel;
 class SessionViewModel;
 class SettingRepository;
 class SettingViewmodel;
+class SetupModelViewModel;
+class SetupViewModel;
 class SharedPreferencesService;
 class SpeechRecognition;
 class StorageService;
@@ -65,6 +68,9 @@ public:
     SettingRepository& settingRepository() { return *_settingRepository; }
     SettingViewmodel& settingViewmodel();
     SpeechRecognition& speechRecognition();
+    SetupViewModel& setupViewModel();
+    SetupModelViewModel& setupModelViewModel();
+    ModelListViewModel& modelListViewModel();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
     // use. The engine fetches nothing from the network itself: network pictures come through the media gate.
@@ -94,6 +100,9 @@ private:
     std::unique_ptr<MediaFetcher> _mediaFetcher;
     std::unique_ptr<MediaOpener> _mediaOpener;
     std::unique_ptr<SpeechRecognition> _speechRecognition;
+    std::unique_ptr<SetupViewModel> _setupViewModel;
+    std::unique_ptr<SetupModelViewModel> _setupModelViewModel;
+    std::unique_ptr<ModelListViewModel> _modelListViewModel;
     LocalOnlyNetworkAccessManagerFactory _engineNetwork; // outlives the engine, which goes first
 };
 

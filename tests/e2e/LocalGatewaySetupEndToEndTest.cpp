@@ -1,4 +1,5 @@
 #include "data/model/OpenClawModel.h"
+#include "data/repository/GatewayRepository.h"
 #include "data/repository/LocalGatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/GatewayConnectConfig.h"
@@ -11,6 +12,8 @@
 #include "support/RunTask.h"
 #include "support/TempDeviceIdentity.h"
 #include "support/TempStorage.h"
+#include "ui/view_model/SetupModelViewModel.h"
+#include "ui/view_model/SetupViewModel.h"
 #include "util/Json.h"
 
 #include <QCoroTimer>
@@ -20,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QThread>
@@ -99,11 +103,19 @@ protected:
 
         services = std::make_unique<OpenClawServices>(OpenClawServiceFactory::create(
             OpenClawSettings::fromEnvironment(), _run.filePath(QStringLiteral("app-data"))));
-        // The app looks for the started gateway for twelve seconds; a cold start on a busy CI machine takes
+        // The app looks for the started gateway for two minutes; a cold start on a busy CI machine may take
         // longer (the harness allows three minutes), so the test looks as often for longer.
         repository = std::make_unique<LocalGatewayRepository>(
             *services->installerService, servers, *services->localGatewayService, *services->clock,
             LocalGatewayTimings{.startWait = std::chrono::minutes(3)});
+        setup = std::make_unique<SetupViewModel>(*repository, *services->modelService);
+        // The setup screen's log, line by line as it grows, stamped with the time into its step.
+        QObject::connect(setup.get(), &SetupViewModel::changed, [this] {
+            const QStringList lines = setup->outputLogs();
+            for (qsizetype i = std::min(_shownLines, lines.size()); i < lines.size(); ++i)
+                logLine(lines[i]);
+            _shownLines = lines.size();
+        });
     }
 
     void TearDown() override {
@@ -137,15 +149,12 @@ protected:
         std::fflush(stdout);
     }
 
-    // The log callback the setup screen would pass: every line, stamped with the time into its step.
-    OpenClawLog logger() {
-        return [this](const QString& line) {
-            const double at = _stepClock.elapsed() / 1000.0;
-            log << line;
-            logTimes << at;
-            std::printf("[%s +%.1f s] %s\n", _stepName.toUtf8().constData(), at, line.toUtf8().constData());
-            std::fflush(stdout);
-        };
+    void logLine(const QString& line) {
+        const double at = _stepClock.elapsed() / 1000.0;
+        log << line;
+        logTimes << at;
+        std::printf("[%s +%.1f s] %s\n", _stepName.toUtf8().constData(), at, line.toUtf8().constData());
+        std::fflush(stdout);
     }
     // When into its step the first line starting with the text came; -1 when none did.
     double loggedAt(const QString& start) const {
@@ -185,6 +194,18 @@ protected:
         }
         return found;
     }
+    // Our fake OpenAI-compatible model server, run by the private Node; its port.
+    int startModelServer() {
+        const QString script =
+            QFileInfo(QStringLiteral(KELVARDESK_E2E_HARNESS_PATH)).dir().filePath(QStringLiteral("fake-model-server.mjs"));
+        const QString portFile = _run.filePath(QStringLiteral("model.port"));
+        modelServer.start(privateNode(), {script, QStringLiteral("--port-file"), portFile});
+        for (int i = 0; i < 100 && !QFileInfo(portFile).size(); ++i)
+            QThread::msleep(100);
+        QFile file(portFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
+
     void stopPrivateNodes() {
         for (const int signal : {SIGTERM, SIGKILL}) {
             for (const qint64 pid : privateNodeProcesses())
@@ -249,6 +270,8 @@ protected:
     ServerRepository servers{*storage};
     std::unique_ptr<OpenClawServices> services;
     std::unique_ptr<LocalGatewayRepository> repository;
+    std::unique_ptr<SetupViewModel> setup;
+    QProcess modelServer;
     QStringList log;
     QList<double> logTimes;
 
@@ -258,22 +281,24 @@ private:
     QString _stepName;
     QElapsedTimer _stepClock;
     QStringList _timings;
+    qsizetype _shownLines = 0;
 };
 
+// The flow the setup screens drive, through their view models: from an empty home to "/setup_model", then a
+// provider pointed at our fake model server passes the test conversation and the chat works.
 TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
-    const Result<LocalGatewayStatus> detected =
-        step("detectLocal", [&] { return repository->detectLocal(); });
-    ASSERT_TRUE(detected.isOk()) << detected.errorText().toStdString();
-    EXPECT_EQ(detected.value(), LocalGatewayStatus::notInstalled());
+    QElapsedTimer wall;
+    wall.start();
+    step("detect", [&] { return setup->initAsync(); });
+    EXPECT_EQ(setup->phase(), LocalSetupPhase::needsInstall) << setup->errorMessageText().toStdString();
+    EXPECT_EQ(repository->status(), LocalGatewayStatus::notInstalled());
 
-    const Result<QString> installed =
-        step("installOpenClaw", [&] { return repository->installOpenClaw(logger()); });
-    ASSERT_TRUE(installed.isOk()) << installed.errorText().toStdString();
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^v?\\d+\\.\\d+\\.\\d+")).match(installed.value()).hasMatch())
-        << installed.value().toStdString();
-    std::printf("[timing] installOpenClaw: Node.js ready after %.1f s, OpenClaw %s after the rest\n",
-                loggedAt(QStringLiteral("Node.js 安装完成")), installed.value().toUtf8().constData());
+    ASSERT_TRUE(step("install", [&] { return setup->installAsync(); })) << setup->errorMessageText().toStdString();
+    const QString version = setup->installedVersion().value_or(QString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^v?\\d+\\.\\d+\\.\\d+")).match(version).hasMatch())
+        << version.toStdString();
+    std::printf("[timing] install: Node.js ready after %.1f s, OpenClaw %s after the rest\n",
+                loggedAt(QStringLiteral("Node.js 安装完成")), version.toUtf8().constData());
     EXPECT_TRUE(log.contains(QStringLiteral("未检测到 Node.js，正在从国内镜像下载...")));
     EXPECT_TRUE(log.contains(QStringLiteral("Node.js 安装完成: ") + privateNode()));
     const QString release =
@@ -285,28 +310,31 @@ TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
     EXPECT_TRUE(QFileInfo::exists(QDir(home).filePath(".kelvar/npm/bin/openclaw")));
     EXPECT_EQ(repository->status(), LocalGatewayStatus::installedNotRunning());
 
-    const Result<LocalGatewayStatus> started =
-        step("startGateway", [&] { return repository->startGateway(logger()); });
-    ASSERT_TRUE(started.isOk()) << started.errorText().toStdString();
+    step("detectAfterInstall", [&] { return setup->detectAfterInstallAsync(); });
+    EXPECT_EQ(setup->phase(), LocalSetupPhase::needsStart);
+
+    ASSERT_TRUE(step("startGateway", [&] { return setup->startGatewayAsync(); }))
+        << setup->errorMessageText().toStdString();
+    EXPECT_EQ(log.last(), QStringLiteral("OpenClaw 网关已启动（端口 %1）").arg(port));
     const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    EXPECT_EQ(started.value(), (LocalGatewayStatus{true, true, port, address}));
+    EXPECT_EQ(repository->status(), (LocalGatewayStatus{true, true, port, address}));
     const Json gateway = config().value("gateway", Json::object());
     const QString token = stringAt(gateway.value("auth", Json::object()), "token");
     EXPECT_EQ(token.size(), 43);
     EXPECT_EQ(stringAt(gateway, "bind"), "lan");
 
-    const Result<std::optional<ServerConfig>> added =
-        step("ensureLocalServerAdded", [&] { return repository->ensureLocalServerAdded(); });
-    ASSERT_TRUE(added.isOk()) << added.errorText().toStdString();
-    ASSERT_TRUE(added.value().has_value());
-    const ServerConfig server = *added.value();
+    // No model yet: the screen goes on to "/setup_model".
+    const LocalConnectResult connected = step("connectLocal", [&] { return setup->connectLocalAsync(); });
+    EXPECT_EQ(connected, (LocalConnectResult{LocalConnectStatus::saved, false, std::nullopt}))
+        << connected.toString().toStdString();
+    ASSERT_TRUE(servers.selectedServer().has_value());
+    const ServerConfig server = *servers.selectedServer();
     EXPECT_EQ(server.name, "本机网关");
     EXPECT_EQ(server.host, "127.0.0.1");
     EXPECT_EQ(server.port, port);
     EXPECT_EQ(server.token, token);
     EXPECT_EQ(server.authMode, "token");
     ASSERT_EQ(servers.servers().size(), 1);
-    EXPECT_EQ(servers.selectedServerId(), server.id);
     EXPECT_TRUE(servers.servers().first().isDefault);
     const auto probed =
         step("probe", [&] { return probeOnceStarted(GatewayConnectConfig::fromServer(server), identity.provider()); });
@@ -317,6 +345,37 @@ TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
     ASSERT_TRUE(again.isOk() && again.value().has_value());
     EXPECT_EQ(again.value()->id, server.id);
     EXPECT_EQ(servers.servers().size(), 1);
+
+    // The model setup screen: a provider of our own at the fake model server, any model id, any key.
+    const int modelPort = startModelServer();
+    ASSERT_GT(modelPort, 0) << "the fake model server did not start";
+    GatewayRepository gatewayRepository(identity.provider());
+    // The first reply of a fresh workspace takes 5 to 9 s on a quiet machine, but half a minute and more on a
+    // busy one, before the model is even asked: the test allows for that beyond the app's 30 s.
+    SetupModelViewModel setupModel(gatewayRepository, servers, SetupModelTimings{.verification = std::chrono::minutes(2)});
+    const QString modelBase = QStringLiteral("http://127.0.0.1:%1").arg(modelPort);
+    const bool verified = step("saveModelConfig", [&] {
+        return setupModel.saveModelConfigAsync({"kelvar-fake", modelBase + "/v1/", "any-model", "sk-anything"});
+    });
+    ASSERT_TRUE(verified) << setupModel.errorMessageText().toStdString();
+    EXPECT_EQ(setupModel.phase(), SetupModelPhase::success);
+    const Json written = config();
+    EXPECT_EQ(written["agents"]["defaults"]["model"]["primary"], "kelvar-fake/any-model");
+    EXPECT_EQ(written["models"]["providers"]["kelvar-fake"]["baseUrl"], (modelBase + "/v1").toStdString());
+
+    // On "/index" a chat works with the model just set.
+    QSignalSpy replies(&gatewayRepository, &GatewayRepository::pendingRunEvent);
+    step("chat", [&] { return gatewayRepository.sendChatMessage(QStringLiteral("你好")); });
+    ASSERT_TRUE(replies.wait(60'000)) << "no reply to the chat";
+    EXPECT_EQ(replies.first().first().toString(), QStringLiteral("配置测试成功"));
+
+    // A model server that refuses the key.
+    const bool refused = step("saveModelConfig 401", [&] {
+        return setupModel.saveModelConfigAsync({"kelvar-fake", modelBase + "/401/v1", "any-model", "sk-wrong"});
+    });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(setupModel.errorMessageText(), QStringLiteral("API Key 无效，请检查后重试"));
+    std::printf("[timing] from an empty home to a verified model and a chat: %.1f s\n", wall.elapsed() / 1000.0);
 
     OpenClawModelService& models = *services->modelService;
     step("addModel", [&] {

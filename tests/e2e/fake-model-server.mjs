@@ -1,7 +1,7 @@
 // An OpenAI-compatible model server for the end-to-end gateway: every chat completion answers with one fixed
 // reply, streamed in a few pieces when asked to stream, and speech requests get a short silent WAV. A user
 // message asking "请写长文" gets a long markdown reply instead, streamed slowly in many pieces, so a client can
-// be watched while a reply grows. It listens
+// be watched while a reply grows. Requests under /401/ are refused as with a wrong API key. It listens
 // on 127.0.0.1 only, on the given port or a free one, and writes the port it got to --port-file once listening.
 // Each request is appended to --log as one JSON line (path, model, stream flag; never headers).
 //
@@ -133,6 +133,11 @@ const server = http.createServer(async (req, res) => {
     return sendJson(res, 400, { error: { message: "body is not JSON", type: "invalid_request_error" } });
   }
   record({ method: req.method, path, model: body.model ?? null, stream: body.stream ?? null });
+
+  // Under /401/ every request is refused as a wrong API key would be.
+  if (path.startsWith("/401/"))
+    return sendJson(res, 401, { error: { message: "Incorrect API key provided", type: "invalid_request_error",
+                                         code: "invalid_api_key" } });
 
   if (req.method === "GET" && path.endsWith("/models"))
     return sendJson(res, 200, { object: "list", data: [{ id: opts.model, object: "model", owned_by: "fake" }] });

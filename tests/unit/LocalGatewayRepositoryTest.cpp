@@ -59,12 +59,12 @@ TEST_F(LocalGatewayRepositoryTest, NotInstalledIsReportedWithoutProbingThePort) 
     EXPECT_EQ(repository.status(), LocalGatewayStatus::notInstalled());
 }
 
-TEST_F(LocalGatewayRepositoryTest, StartWaitPollsEveryFourSecondsForAtMostTwelve) {
+TEST_F(LocalGatewayRepositoryTest, StartWaitPollsEveryFourSecondsForAtMostTwoMinutes) {
     const struct {
         int answersFromProbe;
         bool running;
         std::chrono::milliseconds waited;
-    } cases[] = {{2, true, std::chrono::milliseconds(8000)}, {0, false, std::chrono::milliseconds(12000)}};
+    } cases[] = {{2, true, std::chrono::milliseconds(8000)}, {0, false, std::chrono::milliseconds(120000)}};
     for (const auto& c : cases) {
         gateway.probes = 0;
         gateway.answersFromProbe = c.answersFromProbe;

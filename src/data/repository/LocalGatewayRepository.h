@@ -15,9 +15,10 @@ class LocalGatewayService;
 class OpenClawInstallerService;
 class ServerRepository;
 
-// How long a started gateway is waited for, and how often its port is looked at meanwhile.
+// How long a started gateway is waited for, and how often its port is looked at meanwhile. A cold first start
+// (a fresh workspace, plugins loading) was seen to take 17 to 60 s here, so the wait leaves room beyond that.
 struct LocalGatewayTimings {
-    std::chrono::milliseconds startWait{12'000};
+    std::chrono::milliseconds startWait{120'000};
     std::chrono::milliseconds pollInterval{4'000};
 };
 

@@ -22,6 +22,9 @@ Item {
     function rebuild() {
         if (frame.item && builtKey === frameKey)
             return
+        // The setup screen saves the server it connects to, then decides where to go: it stays until it has.
+        if (builtKey === "" && frame.item && frame.item.item && frame.item.item.connecting === true)
+            return
         builtKey = frameKey
         frame.sourceComponent = null
         frame.sourceComponent = frameKey === "" ? setupFrame : indexFrame
@@ -44,10 +47,16 @@ Item {
     Component {
         id: setupFrame
         Loader {
+            id: setupLoader
             Component.onCompleted: setSource("qrc:/qt/qml/KelvarDesk/" + Router.pageFor("/setup") + ".qml",
                                              { "routeIndex": shell.routeIndex })
             // A stand-in page names the location it stands for.
             onLoaded: if (item.hasOwnProperty("location")) item.location = "/setup"
+            Connections {
+                target: setupLoader.item
+                ignoreUnknownSignals: true
+                function onConnectingChanged() { rebuildSoon.restart() }
+            }
         }
     }
 }

@@ -12,6 +12,8 @@ ColumnLayout {
     property string error
     property int lines: 1
     property bool readOnly: false
+    // TextInput.Password masks what is typed.
+    property int echoMode: TextInput.Normal
     property int inputMethodHints: Qt.ImhNone
     // Drawn at the field's right end (a drop-down marker of a field that opens a picker).
     property string trailingIcon
@@ -34,6 +36,7 @@ ColumnLayout {
         text: field.text
         placeholderText: field.placeholder
         readOnly: field.readOnly
+        echoMode: field.echoMode
         inputMethodHints: field.inputMethodHints
         rightPadding: field.trailingIcon !== "" ? 36 : leftPadding
         Accessible.role: Accessible.EditableText

@@ -45,4 +45,5 @@ QtObject {
     readonly property string dropDown: "M7 10l5 5 5-5"
     readonly property string play: "M7 5l12 7-12 7z"
     readonly property string chevronLeft: "M15 6l-6 6 6 6"
+    readonly property string close: "M6 6l12 12M18 6L6 18"
 }
