@@ -134,8 +134,9 @@ TEST_F(SetupModelViewModelTest, AStaleHashIsReadAgainOnceAndOnlyOnce) {
         const qsizetype before = gateway.requests("config.patch").size();
         EXPECT_EQ(save(), c.ok) << c.name;
         EXPECT_EQ(gateway.requests("config.patch").size() - before, c.patches) << c.name;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(vm.errorMessageText(), "模型配置验证失败，请检查填写内容后重试") << c.name;
+        }
     }
 }
 
