@@ -98,6 +98,7 @@ TEST_F(SettingScreenTest, ShowsTheThreeCardsWithTheServiceListsAndTheCurrentValu
         {"pitchBox", "音调"},
         {"speedBox", "速度"},
         {"userGuideRow", "使用指南"},
+        {"localModelsRow", "本机模型配置"},
     };
     for (const auto& [name, accessible] : names)
         EXPECT_EQ(accessibleName(item(name)), accessible) << name;
@@ -152,7 +153,7 @@ TEST_F(SettingScreenTest, AChosenLanguageBringsItsVoiceAndLeavingThePageStoresTh
               R"({"volume":1.0,"pitch":0.0,"rate":2.0,"language":"en-US","voice":"en-US-AriaNeural"})");
 }
 
-TEST_F(SettingScreenTest, HelpLeadsToTheTalkPageAndTheGuide) {
+TEST_F(SettingScreenTest, HelpLeadsToTheTalkPageTheGuideAndTheLocalModels) {
     open();
     clickOn("openclawTtsHelpButton", page);
     Router& router = app.providers().router();
@@ -166,6 +167,12 @@ TEST_F(SettingScreenTest, HelpLeadsToTheTalkPageAndTheGuide) {
     page = driver->waitFor("page:/setting");
     clickOn("userGuideRow", page);
     EXPECT_TRUE(QTest::qWaitFor([&] { return router.location() == "/help"; }));
+    router.pop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router.location() == "/setting" && !driver->find("page:/help"); }));
+    QTest::qWait(300);
+    page = driver->waitFor("page:/setting");
+    clickOn("localModelsRow", page);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return router.location() == "/model_list"; }));
 }
 
 } // namespace

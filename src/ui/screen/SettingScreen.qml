@@ -44,6 +44,39 @@ Page {
     }
 
     // A rounded block of rows.
+    // A row that opens another page: its title and a chevron.
+    component LinkRow: ItemDelegate {
+        id: link
+        signal activated()
+        Layout.fillWidth: true
+        Layout.preferredHeight: 52
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: activated()
+        onClicked: activated()
+        background: Rectangle {
+            radius: Theme.radiusM
+            color: link.down ? Theme.pressedOverlay : link.hovered ? Theme.hoverOverlay : "transparent"
+        }
+        contentItem: RowLayout {
+            spacing: Theme.spacingM
+            Label {
+                Layout.fillWidth: true
+                text: link.text
+                font.pixelSize: Theme.fontBody
+                color: Theme.textOnSurface
+            }
+            PathIcon {
+                Layout.preferredWidth: 18
+                Layout.preferredHeight: 18
+                svgPath: Icons.chevronRight
+                stroked: true
+                strokeWidth: 2
+                color: Theme.textOnSurfaceVariant
+            }
+        }
+    }
+
     component SettingCard: Rectangle {
         default property alias rows: column.data
         Layout.fillWidth: true
@@ -297,36 +330,16 @@ Page {
 
             SettingCard {
                 objectName: "moreCard"
-                ItemDelegate {
-                    id: guide
+                LinkRow {
                     objectName: "userGuideRow"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 52
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "使用指南"
-                    Accessible.onPressAction: Router.push("/help")
-                    onClicked: Router.push("/help")
-                    background: Rectangle {
-                        radius: Theme.radiusM
-                        color: guide.down ? Theme.pressedOverlay : guide.hovered ? Theme.hoverOverlay : "transparent"
-                    }
-                    contentItem: RowLayout {
-                        spacing: Theme.spacingM
-                        Label {
-                            Layout.fillWidth: true
-                            text: "使用指南"
-                            font.pixelSize: Theme.fontBody
-                            color: Theme.textOnSurface
-                        }
-                        PathIcon {
-                            Layout.preferredWidth: 18
-                            Layout.preferredHeight: 18
-                            svgPath: Icons.chevronRight
-                            stroked: true
-                            strokeWidth: 2
-                            color: Theme.textOnSurfaceVariant
-                        }
-                    }
+                    text: "使用指南"
+                    onActivated: Router.push("/help")
+                }
+                // The models of OpenClaw on this machine, edited in its own configuration file.
+                LinkRow {
+                    objectName: "localModelsRow"
+                    text: "本机模型配置"
+                    onActivated: Router.push("/model_list")
                 }
             }
 
