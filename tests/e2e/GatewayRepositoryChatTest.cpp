@@ -1,6 +1,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "support/E2eGateway.h"
 #include "support/RunTask.h"
+#include "support/TcpRelay.h"
 #include "support/TempDeviceIdentity.h"
 
 #include <QTest>
@@ -77,6 +78,51 @@ TEST_F(GatewayRepositoryChatTest, ChatStreamsIntoOneMessageAndSessionsCanBeManag
     EXPECT_EQ(repo.model(), modelId);
     EXPECT_EQ(repo.thinkingLevel(), "off");
 
+    runTask(repo.disconnect());
+}
+
+// The connection drops while a long reply streams and comes back while the gateway still runs it: the reply
+// goes on in the same bubble and ends as the gateway stored it, nothing lost and nothing doubled.
+TEST_F(GatewayRepositoryChatTest, AReplyStreamingWhenTheConnectionDropsEndsComplete) {
+    TcpRelay network(quint16(gateway.url().port()));
+    GatewayRepository repo{identity.provider()};
+    QList<ChatMessage> messages;
+    QStringList finished;
+    int histories = 0;
+    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { messages << m; });
+    QObject::connect(&repo, &GatewayRepository::pendingRunEvent, [&](const QString& t) { finished << t; });
+    QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent, [&](const QList<ChatMessage>&) { ++histories; });
+    runTask(repo.connect(GatewayConnectConfig::fromServer(ServerConfig{
+        .id = "e2e", .name = "e2e", .host = "127.0.0.1", .port = network.port(), .token = gateway.token()})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.sessionKey().has_value() && histories == 1; }, 15000));
+
+    runTask(repo.sendChatMessage("请慢慢写长文"));
+    const auto assistantMessages = [&] {
+        QList<ChatMessage> out;
+        for (const ChatMessage& m : messages)
+            if (m.role == QLatin1String("assistant"))
+                out << m;
+        return out;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !assistantMessages().isEmpty(); }, 60000)) << "no reply began";
+    network.cutAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return histories == 2; }, 15000)) << "no history after the reconnect";
+    EXPECT_EQ(network.connections(), 2);
+    EXPECT_FALSE(repo.runId().isEmpty()) << "the run still streaming was not taken up again";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 60000)) << "the reply never ended here";
+    QSet<QString> bubbles;
+    for (const ChatMessage& m : assistantMessages())
+        bubbles << m.id;
+    EXPECT_EQ(bubbles.size(), 1) << "the reply must grow one bubble";
+
+    // What the gateway stored is what the bubble shows.
+    QList<ChatMessage> stored;
+    QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent, [&](const QList<ChatMessage>& h) { stored = h; });
+    runTask(repo.beginHistoryLoad());
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(stored.last().role, "assistant");
+    EXPECT_EQ(assistantMessages().last().content.value(0).text, stored.last().content.value(0).text);
     runTask(repo.disconnect());
 }
 

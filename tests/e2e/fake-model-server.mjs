@@ -1,7 +1,9 @@
 // An OpenAI-compatible model server for the end-to-end gateway: every chat completion answers with one fixed
 // reply, streamed in a few pieces when asked to stream, and speech requests get a short silent WAV. A user
 // message asking "请写长文" gets a long markdown reply instead, streamed slowly in many pieces, so a client can
-// be watched while a reply grows. Requests under /401/ are refused as with a wrong API key. It listens
+// be watched while a reply grows; "请慢慢写长文" streams it over about twelve seconds, long enough for a
+// client to lose its connection and come back in the middle. Requests under /401/ are refused as with a wrong
+// API key. It listens
 // on 127.0.0.1 only, on the given port or a free one, and writes the port it got to --port-file once listening.
 // Each request is appended to --log as one JSON line (path, model, stream flag; never headers).
 //
@@ -51,6 +53,7 @@ function silentWav(samples = 4000, rate = 16000) {
 }
 
 const LONG_REPLY_TRIGGER = "请写长文";
+const SLOW_REPLY_TRIGGER = "请慢慢写长文";
 const LONG_REPLY = [
   "# 流式回复示例",
   "",
@@ -70,13 +73,14 @@ const LONG_REPLY = [
   "最后一段：回复到这里就结束了，谢谢阅读。",
 ].join("\n");
 
-// The user's newest words: the gateway may add context of its own as a later user message.
-function wantsLongReply(request) {
+// Whether the user's newest words hold the trigger: the gateway may add context of its own as a later user
+// message.
+function userAsks(request, trigger) {
   const said = (m) => JSON.stringify(m.content ?? "");
   const last = [...(request.messages ?? [])]
     .reverse()
     .find((m) => m.role === "user" && !said(m).includes("OPENCLAW_INTERNAL_CONTEXT"));
-  return last !== undefined && said(last).includes(LONG_REPLY_TRIGGER);
+  return last !== undefined && said(last).includes(trigger);
 }
 
 // Pieces cut on code points, so a client sees several deltas and no split character.
@@ -94,7 +98,8 @@ async function completion(res, request) {
   const id = `chatcmpl-${crypto.randomUUID()}`;
   const created = Math.floor(Date.now() / 1000);
   const model = request.model ?? opts.model;
-  const long = wantsLongReply(request);
+  const slow = userAsks(request, SLOW_REPLY_TRIGGER);
+  const long = slow || userAsks(request, LONG_REPLY_TRIGGER);
   const reply = long ? LONG_REPLY : opts.reply;
   const replyTokens = [...reply].length;
   const usage = { prompt_tokens: 10, completion_tokens: replyTokens, total_tokens: 10 + replyTokens };
@@ -114,7 +119,7 @@ async function completion(res, request) {
   chunk([{ index: 0, delta: { role: "assistant", content: "" }, finish_reason: null }]);
   for (const piece of replyPieces(reply, long ? 80 : 3)) {
     chunk([{ index: 0, delta: { content: piece }, finish_reason: null }]);
-    if (long) await sleep(50);
+    if (long) await sleep(slow ? 150 : 50);
   }
   chunk([{ index: 0, delta: {}, finish_reason: "stop" }]);
   if (request.stream_options?.include_usage) chunk([], { usage });
