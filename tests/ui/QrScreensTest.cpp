@@ -120,9 +120,14 @@ TEST_F(QrScreensTest, ScanScreenWithoutACameraPairsFromTheClipboard) {
     router().push("/conn_gateway");
     QQuickItem* connect = page("/conn_gateway");
     ASSERT_NE(connect, nullptr);
-    ASSERT_TRUE(driver->click(driver->find("scanButton", connect)));
+    // The action as a screen reader presses it.
+    QAccessibleInterface* scanAction =
+        QAccessible::queryAccessibleInterface(driver->find("scanButton", connect));
+    ASSERT_NE(scanAction, nullptr);
+    EXPECT_EQ(scanAction->text(QAccessible::Name), "扫描配对码");
+    scanAction->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QQuickItem* screen = page("/qr_scan");
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen, nullptr) << router().location().toStdString();
     EXPECT_EQ(textOf("titleText", screen), "扫描配对码");
     EXPECT_TRUE(driver->find("noCamera", screen)->isVisible());
     EXPECT_EQ(textOf("noCameraTitle", screen), "未检测到摄像头");

@@ -77,8 +77,9 @@ TEST(OpenClawDevicePairSetupCodeResponseTest, ReadsTheShownFieldsAndChecksTheRes
             fromJson<OpenClawDevicePairSetupCodeResponse>(answer);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const std::runtime_error& e) {
-            if (*c.message)
+            if (*c.message) {
                 EXPECT_STREQ(e.what(), c.message) << c.what;
+            }
         }
     }
 }
@@ -283,9 +284,9 @@ TEST_F(QrCodeViewModelTest, CountsDownToExpiryAndThenStops) {
     EXPECT_EQ(screen.codeTitle(), "配对码已过期");
 
     // Without an expiry the code never runs out on screen.
-    Json forever = answerExpiringIn(0);
-    forever.erase("expiresAtMs");
-    answerWith(forever);
+    Json noExpiry = answerExpiringIn(0);
+    noExpiry.erase("expiresAtMs");
+    answerWith(noExpiry);
     create();
     EXPECT_FALSE(screen.ticking());
     EXPECT_EQ(screen.remainingText(), "");

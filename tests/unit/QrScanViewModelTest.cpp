@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +99,16 @@ protected:
         servers = std::make_unique<ServerRepository>(*storage);
         serverViewModel = std::make_unique<ServerViewModel>(gateway, *servers);
         router = std::make_unique<Router>(*servers);
+        openScanScreen();
+        QObject::connect(&notices, &Notices::noticeChanged, [this] {
+            if (notices.shown())
+                shown << notices.text();
+        });
+        fake.hello = operatorHello(Json::array({kAdminEntry}));
+    }
+
+    // A new scan screen over the connect screen, as the user opens it; one that paired has gone to the chat.
+    void openScanScreen() {
         router->go("/conn_gateway");
         router->push("/qr_scan");
         scan = std::make_unique<QrScanViewModel>();
@@ -106,11 +117,6 @@ protected:
         scan->setCamera(std::move(fakeCamera));
         scan->setCollaborators(serverViewModel.get(), router.get(), &notices);
         scan->setRescanDelay(std::chrono::milliseconds(20));
-        QObject::connect(&notices, &Notices::noticeChanged, [this] {
-            if (notices.shown())
-                shown << notices.text();
-        });
-        fake.hello = operatorHello(Json::array({kAdminEntry}));
     }
 
     static QString setupCode(const QString& url, const QStringList& urls = {}) {
@@ -196,9 +202,9 @@ TEST_F(QrScanViewModelTest, WhatTheBootstrapHelloHandsOutDecidesTheOutcome) {
         if (c.scopes) {
             ASSERT_TRUE(saved());
             EXPECT_EQ(saved()->operatorScopes, *c.scopes);
-            // The next case starts from the scan screen with no server saved.
+            // The next case starts from a new scan screen with no server saved.
             serverViewModel->deleteServer(saved()->id);
-            router->go("/qr_scan");
+            openScanScreen();
         } else {
             EXPECT_FALSE(saved());
             // Scanning resumes after the pause.
@@ -217,7 +223,7 @@ TEST_F(QrScanViewModelTest, FallsBackToAnAdvertisedAddressOnlyWhenTheFirstIsUnre
 
     // An authentication refusal is final: the advertised address is not tried.
     serverViewModel->deleteServer(saved()->id);
-    router->go("/qr_scan");
+    openScanScreen();
     shown.clear();
     FakeGateway refusing;
     refusing.connectFailure = Json{{"code", "INVALID_REQUEST"}, {"message", "bootstrap token invalid"}};
@@ -292,7 +298,7 @@ TEST_F(QrScanViewModelTest, ReadsCodesFromPicturesAndTheClipboard) {
         {"the code's text in a sentence",
          [&] {
              QGuiApplication::clipboard()->setText(
-                 "配对码：“" +
+                 "配对码： “" +
                  QString::fromLatin1(
                      code.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
                  "”");
@@ -308,6 +314,7 @@ TEST_F(QrScanViewModelTest, ReadsCodesFromPicturesAndTheClipboard) {
          "图片中未识别到二维码"},
     };
     for (const auto& c : cases) {
+        openScanScreen();
         shown.clear();
         c.fill();
         runTask(scan->scanClipboardAsync());

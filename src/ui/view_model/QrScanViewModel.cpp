@@ -190,8 +190,10 @@ QrScanViewModel::_probeBootstrap(GatewayPairingRequest request) {
         if (!lastError || lastError->code.toUpper() != kUnavailable)
             break;
     }
-    co_await _showHandshakeError(lastError ? std::make_exception_ptr(*lastError)
-                                           : std::make_exception_ptr(std::runtime_error("无法连接到网关")));
+    const std::exception_ptr failure = lastError
+                                           ? std::make_exception_ptr(*lastError)
+                                           : std::make_exception_ptr(std::runtime_error("无法连接到网关"));
+    co_await _showHandshakeError(failure);
     co_return std::nullopt;
 }
 
@@ -280,10 +282,16 @@ QCoro::Task<void> QrScanViewModel::_showHandshakeError(std::exception_ptr error)
     } catch (...) {
         notice = QStringLiteral("配对失败：") + exceptionText(error, QStringLiteral("未知错误"));
     }
-    if (pairingRequestId && _router)
-        co_await _router->pushForResult(QStringLiteral("/gateway_pairing"), *pairingRequestId);
-    else if (_notices)
+    if (pairingRequestId && _router) {
+        // The answer does not matter: scanning resumes either way. Kept in a local, as g++ 12 mishandles the
+        // discarded result of an awaited call.
+        const QString location = QStringLiteral("/gateway_pairing");
+        const QVariant requestId(*pairingRequestId);
+        const QVariant closed = co_await _router->pushForResult(location, requestId);
+        Q_UNUSED(closed);
+    } else if (_notices) {
         _notices->showError(notice);
+    }
     if (!self)
         co_return;
     co_await QCoro::sleepFor(_rescanDelay);
