@@ -28,11 +28,13 @@ protected:
     }
 
     QQuickItem* page(const QString& path) {
+        QQuickItem* stack = driver->find("pageStack");
         QQuickItem* found = nullptr;
+        // Shown, and no longer moving in.
         QTest::qWaitFor([&] {
             const auto pages = window()->findChildren<QQuickItem*>("page:" + path);
             found = pages.isEmpty() ? nullptr : pages.last();
-            return found && found->isVisible();
+            return found && found->isVisible() && !(stack && stack->property("busy").toBool());
         });
         return found;
     }
