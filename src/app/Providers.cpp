@@ -27,6 +27,8 @@
 #include "ui/view_model/MediaOpener.h"
 #include "ui/view_model/ModelListViewModel.h"
 #include "ui/view_model/Notices.h"
+#include "ui/view_model/QrCodeViewModel.h"
+#include "ui/view_model/QrScanViewModel.h"
 #include "ui/view_model/Router.h"
 #include "ui/view_model/ServerEditViewModel.h"
 #include "ui/view_model/ServerViewModel.h"
@@ -239,6 +241,8 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SessionViewModel, &Providers::sessionViewModel>(*this, "SessionViewModel");
     exposeSingleton<CronViewModel, &Providers::cronViewModel>(*this, "CronViewModel");
     qmlRegisterType<CronEditViewModel>("KelvarDesk.Services", 1, 0, "CronEditViewModel");
+    qmlRegisterType<QrCodeViewModel>("KelvarDesk.Services", 1, 0, "QrCodeViewModel");
+    qmlRegisterType<QrScanViewModel>("KelvarDesk.Services", 1, 0, "QrScanViewModel");
     exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
     exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");

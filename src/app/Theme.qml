@@ -42,6 +42,9 @@ QtObject {
     readonly property color surfaceContainer: "#1E1F25"
     readonly property color surfaceContainerHigh: "#292A2F"
     readonly property color textOnSurface: "#E3E2E9"
+    // A light card that keeps a QR code readable by cameras, and the text on it.
+    readonly property color codeCard: "#FFFFFF"
+    readonly property color textOnCodeCard: "#1B1B1F"
     readonly property color textOnSurfaceVariant: "#C5C6D0"
     readonly property color outline: "#8F9099"
     readonly property color outlineVariant: "#44464F"

@@ -4,6 +4,8 @@
 #include "data/model/GatewayCronJob.h"
 #include "data/model/GatewaySessionEntry.h"
 #include "data/model/HelloOk.h"
+#include "data/model/OpenClawDevicePairSetupCodeResponse.h"
+#include "data/model/OpenClawPairSetupAccess.h"
 #include "data/model/SessionMessage.h"
 #include "data/service/GatewayConnectConfig.h"
 #include "data/service/GatewayConnector.h"
@@ -102,6 +104,9 @@ public:
     QCoro::Task<bool> updateCronJob(QString jobId, Json patch);
     QCoro::Task<bool> removeCronJob(QString jobId);
     QCoro::Task<bool> runCronJob(QString jobId);
+
+    // --- device pairing: a fresh setup code with its QR image for another device. Failures propagate.
+    QCoro::Task<OpenClawDevicePairSetupCodeResponse> devicePairSetupCode(OpenClawPairSetupAccess access);
 
     // --- observable state
     bool connected() const { return _connected; }

@@ -138,6 +138,14 @@ Page {
             onClicked: Router.push("/setup")
         }
         PillButton {
+            objectName: "scanButton"
+            Layout.fillWidth: true
+            text: "扫描配对码"
+            outlined: true
+            Accessible.onPressAction: Router.push("/qr_scan")
+            onClicked: Router.push("/qr_scan")
+        }
+        PillButton {
             objectName: "manualButton"
             Layout.fillWidth: true
             text: "手动配置网关"

@@ -49,6 +49,11 @@ QCoro::Task<void> ConnViewModel::disconnectAsync() {
     return _gateway.disconnect();
 }
 
+QCoro::Task<OpenClawDevicePairSetupCodeResponse>
+ConnViewModel::devicePairSetupCode(OpenClawPairSetupAccess access) {
+    return _gateway.devicePairSetupCode(access);
+}
+
 void ConnViewModel::connect() {
     runDetached(connectAsync(), lcConnViewModel(), "Connect");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/model/OpenClawDevicePairSetupCodeResponse.h"
+#include "data/model/OpenClawPairSetupAccess.h"
 #include "data/model/ServerConfig.h"
 
 #include <QCoroTask>
@@ -34,6 +36,9 @@ public:
     QCoro::Task<void> connectAsync();
     QCoro::Task<void> reconnectAsync();
     QCoro::Task<void> disconnectAsync();
+
+    // A new pairing setup code of the connected gateway for another device; failures propagate.
+    QCoro::Task<OpenClawDevicePairSetupCodeResponse> devicePairSetupCode(OpenClawPairSetupAccess access);
 
     Q_INVOKABLE void connect();
     Q_INVOKABLE void reconnect();

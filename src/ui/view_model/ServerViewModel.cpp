@@ -85,6 +85,10 @@ QCoro::Task<GatewayOperationResult<HelloOk>> ServerViewModel::probeServer(Server
     return _gateway.probeServer(GatewayConnectConfig::fromServer(server));
 }
 
+QCoro::Task<GatewayOperationResult<HelloOk>> ServerViewModel::probeGateway(GatewayConnectConfig config) {
+    return _gateway.probeServer(std::move(config));
+}
+
 QVariant ServerViewModel::serverById(const QString& id) const {
     for (const ServerConfig& s : servers())
         if (s.id == id)

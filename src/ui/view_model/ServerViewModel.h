@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void reorderServer(int oldIndex, int newIndex);
     // A one-off handshake with the settings built from the server; the app's connection stays as it is.
     QCoro::Task<GatewayOperationResult<HelloOk>> probeServer(ServerConfig server);
+    // The same with settings made by the caller (a pairing handshake asks for another role than a server's).
+    QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config);
 
     // The record itself, for the editor's route; an invalid value when there is no such server.
     Q_INVOKABLE QVariant serverById(const QString& id) const;

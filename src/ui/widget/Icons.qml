@@ -19,6 +19,7 @@ QtObject {
     readonly property string chat: "M21 15a2 2 0 0 1-2 2H8l-5 4V5a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2z"
     readonly property string settings: "M4 21v-7M4 10V3M12 21v-9M12 8V3M20 21v-5M20 12V3M1 14h6M9 8h6M17 16h6"
     readonly property string sync: "M21 4v6h-6M3 20v-6h6M5.5 9a7.5 7.5 0 0 1 12.4-2.8L21 10M3 14l3.1 3.8A7.5 7.5 0 0 0 18.5 15"
+    readonly property string info: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM12 11v6M12 7.5h.01"
     readonly property string errorOutline: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM12 7v6M12 16.5h.01"
     readonly property string link: "M9 7H7C4.2 7 2 9.2 2 12C2 14.8 4.2 17 7 17H9M15 7H17C19.8 7 22 9.2 22 12C22 14.8 19.8 17 17 17H15M8 12H16"
     readonly property string warning: "M10.3 3.9L1.8 18a2 2 0 0 0 1.7 3h17a2 2 0 0 0 1.7-3L13.7 3.9a2 2 0 0 0-3.4 0zM12 9v4M12 17h.01"
