@@ -31,6 +31,7 @@
 #include "ui/view_model/SessionViewModel.h"
 #include "ui/view_model/SettingViewmodel.h"
 #include "ui/view_model/SidebarViewModel.h"
+#include "ui/view_model/SkillViewModel.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -59,6 +60,7 @@ Providers::~Providers() {
     _mediaOpener.reset();
     _mediaFetcher.reset();
     _indexController.reset();
+    _skillViewModel.reset();
     _cronViewModel.reset();
     _sessionViewModel.reset();
     _chatViewModel.reset();
@@ -156,6 +158,12 @@ CronViewModel& Providers::cronViewModel() {
     return *_cronViewModel;
 }
 
+SkillViewModel& Providers::skillViewModel() {
+    if (!_skillViewModel)
+        _skillViewModel = std::make_unique<SkillViewModel>(gatewayRepository());
+    return *_skillViewModel;
+}
+
 IndexController& Providers::indexController() {
     if (!_indexController)
         _indexController = std::make_unique<IndexController>();
@@ -213,6 +221,7 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SessionViewModel, &Providers::sessionViewModel>(*this, "SessionViewModel");
     exposeSingleton<CronViewModel, &Providers::cronViewModel>(*this, "CronViewModel");
     qmlRegisterType<CronEditViewModel>("KelvarDesk.Services", 1, 0, "CronEditViewModel");
+    exposeSingleton<SkillViewModel, &Providers::skillViewModel>(*this, "SkillViewModel");
     exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
     exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
