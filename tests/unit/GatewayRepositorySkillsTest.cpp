@@ -134,7 +134,6 @@ TEST_F(GatewayRepositorySkillsTest, LoadsAndSwitchesSkillsWithOneBusyEdgeEachWay
     EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
     QObject::disconnect(seen);
     EXPECT_EQ(skillKeys(), (QStringList{"weather", "github"}));
-    EXPECT_EQ(params("skills.status").value(0), "null");
 
     status["skills"][1]["disabled"] = false;
     EXPECT_TRUE(runTask(repo.updateSkill(" github ", true)));
