@@ -21,7 +21,6 @@ protected:
           {"eligible", false},
           {"missing", {{"bins", {"gh"}}, {"env", {"GH_TOKEN"}}}}},
          {{"skillKey", "camsnap"}, {"name", "camsnap"}, {"disabled", true}}});
-    std::optional<QString> updateFailure;
     Json hits = Json{{"results",
                       {{{"score", 2.0},
                         {"slug", "weather-pro"},
@@ -47,8 +46,6 @@ protected:
             return FakeGateway::ok(r, {{"workspaceDir", "/w"}, {"agentId", "main"}, {"skills", skills}});
         };
         gateway.methods["skills.update"] = [this](const Json& r) {
-            if (updateFailure)
-                return FakeGateway::error(r, "INVALID_REQUEST", *updateFailure);
             for (Json& skill : skills)
                 if (skill["skillKey"] == r["params"]["skillKey"])
                     skill["disabled"] = !r["params"]["enabled"].get<bool>();
@@ -171,10 +168,10 @@ TEST_F(SkillScreenTest, TilesShowStatusAndFiltersPickByIt) {
 TEST_F(SkillScreenTest, ASwitchMovesAtOnceAndGoesBackWhenTheGatewayRefuses) {
     QQuickItem* list = openList();
     ASSERT_NE(list, nullptr);
-    QQuickItem* camsnap = driver->waitFor("skillTile:camsnap", list);
-    ASSERT_NE(camsnap, nullptr);
-    QQuickItem* toggle = driver->find("skillTileSwitch", camsnap);
-    ASSERT_NE(toggle, nullptr);
+    ASSERT_NE(driver->waitFor("skillTile:camsnap", list), nullptr);
+    // Every change of the list makes its rows anew: look the row up each time.
+    auto row = [&](const char* key) { return driver->waitFor(QStringLiteral("skillTile:") + key, list); };
+    auto toggleOf = [&](const char* key) { return driver->find("skillTileSwitch", row(key)); };
 
     // The gateway holds the answer: the switch already shows the new position, and the other switches rest.
     std::optional<Json> heldUpdate;
@@ -182,25 +179,24 @@ TEST_F(SkillScreenTest, ASwitchMovesAtOnceAndGoesBackWhenTheGatewayRefuses) {
         heldUpdate = r;
         return std::nullopt;
     };
-    ASSERT_TRUE(driver->click(toggle));
+    ASSERT_TRUE(driver->click(toggleOf("camsnap")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return heldUpdate.has_value(); }));
-    EXPECT_TRUE(toggle->property("checked").toBool());
-    EXPECT_FALSE(driver->find("skillTileSwitch", driver->find("skillTile:weather", list))->isEnabled());
-    updateFailure = "skill locked by policy";
-    gateway.send(FakeGateway::error(*heldUpdate, "INVALID_REQUEST", *updateFailure));
+    EXPECT_TRUE(toggleOf("camsnap")->property("checked").toBool());
+    EXPECT_FALSE(toggleOf("weather")->isEnabled());
+    gateway.send(FakeGateway::error(*heldUpdate, "INVALID_REQUEST", "skill locked by policy"));
     EXPECT_TRUE(noticeIs("skill locked by policy"));
-    EXPECT_FALSE(toggle->property("checked").toBool());
-    EXPECT_EQ(textOf("skillTileBadge", camsnap), "关闭");
+    EXPECT_FALSE(toggleOf("camsnap")->property("checked").toBool());
+    EXPECT_EQ(textOf("skillTileBadge", row("camsnap")), "关闭");
 
     gateway.methods["skills.update"] = [this](const Json& r) {
         skills[2]["disabled"] = false;
         return FakeGateway::ok(r, {{"ok", true}});
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle->isEnabled(); }));
-    ASSERT_TRUE(driver->click(toggle));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggleOf("camsnap")->isEnabled(); }));
+    ASSERT_TRUE(driver->click(toggleOf("camsnap")));
     EXPECT_TRUE(noticeIs("camsnap 已启用"));
-    EXPECT_TRUE(toggle->property("checked").toBool());
-    EXPECT_EQ(textOf("skillTileBadge", camsnap), "就绪");
+    EXPECT_TRUE(toggleOf("camsnap")->property("checked").toBool());
+    EXPECT_EQ(textOf("skillTileBadge", row("camsnap")), "就绪");
 }
 
 TEST_F(SkillScreenTest, DetailSheetNamesWhatIsMissingAndNoticesASkillThatIsGone) {
@@ -235,25 +231,26 @@ TEST_F(SkillScreenTest, SearchReviewAndInstallFromClawHub) {
     EXPECT_EQ(textOf("clawHubHint", search), "输入关键词后点右侧放大镜，搜索 ClawHub 上可安装的技能。");
     ASSERT_TRUE(driver->typeInto(driver->find("clawHubQuery", search), "weather"));
     clickOn("clawHubSearchButton", search);
-    QQuickItem* first = driver->waitFor("clawHubHit:0", search);
+    // Rows are made anew on every change of the hits' states: look them up each time.
+    auto hit = [&](int i) { return driver->waitFor("clawHubHit:" + QString::number(i), search); };
+    QQuickItem* first = hit(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(gateway.requests("skills.search").value(0)["params"].dump(),
               R"({"query":"weather","limit":25})");
     EXPECT_EQ(textOf("hitBadge", first), "WP");
     EXPECT_EQ(textOf("hitButton", first), "查看");
-    EXPECT_EQ(textOf("hitBadge", driver->find("clawHubHit:1", search)), "MC");
+    EXPECT_EQ(textOf("hitBadge", hit(1)), "MC");
     shoot("skill-search");
 
     // Cancelling forgets the review: choosing the hit again asks for its details again.
-    QQuickItem* second = driver->find("clawHubHit:1", search);
-    clickOn("hitButton", second);
+    clickOn("hitButton", hit(1));
     QObject* dialog = popup(search, "clawHubReviewDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(partOf(dialog, "reviewVerdict")->property("text").toString(), "可疑");
     clickIn(dialog, "reviewCancel");
     ASSERT_TRUE(popupClosed(search, "clawHubReviewDialog"));
     EXPECT_EQ(repo().clawHubInstallReview(), nullptr);
-    clickOn("hitButton", second);
+    clickOn("hitButton", hit(1));
     dialog = popup(search, "clawHubReviewDialog");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(gateway.requests("skills.detail").size(), 2);
@@ -274,8 +271,8 @@ TEST_F(SkillScreenTest, SearchReviewAndInstallFromClawHub) {
     EXPECT_TRUE(noticeIs("已安装 @ownera/weather-pro"));
     EXPECT_EQ(gateway.requests("skills.install").value(0)["params"].dump(),
               R"({"source":"clawhub","slug":"@ownera/weather-pro","version":"1.2.0","timeoutMs":120000})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("hitButton", first) == "已安装"; }));
-    EXPECT_FALSE(driver->find("hitButton", first)->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("hitButton", hit(0)) == "已安装"; }));
+    EXPECT_FALSE(driver->find("hitButton", hit(0))->isEnabled());
     EXPECT_EQ(textOf("clawHubNoticeText", search), "已安装 @ownera/weather-pro");
 }
 

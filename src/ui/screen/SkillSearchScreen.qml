@@ -10,6 +10,7 @@ import KelvarDesk.Services
 // again.
 Page {
     id: page
+    required property int routeIndex
     objectName: "page:/skill_search"
 
     readonly property var hits: SkillViewModel.hitTiles
