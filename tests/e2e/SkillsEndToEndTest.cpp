@@ -5,6 +5,8 @@
 #include "support/TempDeviceIdentity.h"
 #include "ui/view_model/SkillViewModel.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +21,19 @@ protected:
         ASSERT_TRUE(repo.connected()) << repo.statusMessageText().toStdString();
     }
     void TearDown() override { runTask(repo.disconnect()); }
+
+    // The gateway applies a switch to its configuration after it has answered, so a listing made at once may
+    // still show the old state: list again until the skill shows the state asked for, for a few seconds.
+    std::optional<GatewaySkill> settled(const QString& key, bool disabled) {
+        QDeadlineTimer deadline(10'000);
+        std::optional<GatewaySkill> skill = skillWithKey(key);
+        while (skill && skill->disabled != disabled && !deadline.hasExpired()) {
+            QTest::qWait(250);
+            if (runTask(skills.loadAsync()))
+                skill = skillWithKey(key);
+        }
+        return skill;
+    }
 
     std::optional<GatewaySkill> skillWithKey(const QString& key) const {
         for (const GatewaySkill& skill : skills.skills())
@@ -42,13 +57,13 @@ TEST_F(SkillsEndToEndTest, ListsTheBundledSkillsAndSwitchesOneOffAndOn) {
 
     const GatewaySkill chosen = skills.skills().first();
     ASSERT_TRUE(runTask(skills.updateAsync(chosen.skillKey, false))) << skills.errorText().toStdString();
-    std::optional<GatewaySkill> after = skillWithKey(chosen.skillKey);
+    std::optional<GatewaySkill> after = settled(chosen.skillKey, true);
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->disabled);
     EXPECT_EQ(skillStatusOf(*after, !after->disabled), SkillStatus::disabled);
 
     ASSERT_TRUE(runTask(skills.updateAsync(chosen.skillKey, true))) << skills.errorText().toStdString();
-    after = skillWithKey(chosen.skillKey);
+    after = settled(chosen.skillKey, false);
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->disabled);
 }
