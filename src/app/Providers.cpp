@@ -37,6 +37,7 @@
 #include "ui/view_model/SetupModelViewModel.h"
 #include "ui/view_model/SetupViewModel.h"
 #include "ui/view_model/SidebarViewModel.h"
+#include "ui/view_model/SkillViewModel.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -68,6 +69,7 @@ Providers::~Providers() {
     _mediaOpener.reset();
     _mediaFetcher.reset();
     _indexController.reset();
+    _skillViewModel.reset();
     _cronViewModel.reset();
     _sessionViewModel.reset();
     _chatViewModel.reset();
@@ -165,6 +167,12 @@ CronViewModel& Providers::cronViewModel() {
     return *_cronViewModel;
 }
 
+SkillViewModel& Providers::skillViewModel() {
+    if (!_skillViewModel)
+        _skillViewModel = std::make_unique<SkillViewModel>(gatewayRepository());
+    return *_skillViewModel;
+}
+
 IndexController& Providers::indexController() {
     if (!_indexController)
         _indexController = std::make_unique<IndexController>();
@@ -243,6 +251,7 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<CronEditViewModel>("KelvarDesk.Services", 1, 0, "CronEditViewModel");
     qmlRegisterType<QrCodeViewModel>("KelvarDesk.Services", 1, 0, "QrCodeViewModel");
     qmlRegisterType<QrScanViewModel>("KelvarDesk.Services", 1, 0, "QrScanViewModel");
+    exposeSingleton<SkillViewModel, &Providers::skillViewModel>(*this, "SkillViewModel");
     exposeSingleton<IndexController, &Providers::indexController>(*this, "IndexController");
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
     exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");

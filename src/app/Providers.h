@@ -8,6 +8,7 @@
 class ChatViewModel;
 class ConnViewModel;
 class CronViewModel;
+class SkillViewModel;
 class DeviceIdentityManager;
 class DocsSite;
 class EdgeTTSUtil;
@@ -60,6 +61,7 @@ public:
     ChatViewModel& chatViewModel();
     SessionViewModel& sessionViewModel();
     CronViewModel& cronViewModel();
+    SkillViewModel& skillViewModel();
     IndexController& indexController();
     MediaFetcher& mediaFetcher();
     MediaOpener& mediaOpener();
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<ChatViewModel> _chatViewModel;
     std::unique_ptr<SessionViewModel> _sessionViewModel;
     std::unique_ptr<CronViewModel> _cronViewModel;
+    std::unique_ptr<SkillViewModel> _skillViewModel;
     std::unique_ptr<IndexController> _indexController;
     std::unique_ptr<MediaFetcher> _mediaFetcher;
     std::unique_ptr<MediaOpener> _mediaOpener;

@@ -22,6 +22,17 @@ QtObject {
     // The attention mark beside a notice that needs the user (a star yellow, readable on every surface).
     readonly property color attention: "#FFC53D"
     readonly property color info: seed
+    // Tints of skill icons: each skill's circle takes one, by what the skill is about.
+    readonly property color tintBlue: "#5B9BFF"
+    readonly property color tintLightBlue: "#4FC3F7"
+    readonly property color tintGreen: "#4CC38A"
+    readonly property color tintTeal: "#26A69A"
+    readonly property color tintPurple: "#B388FF"
+    readonly property color tintPink: "#F06292"
+    readonly property color tintOrange: "#FF9F43"
+    readonly property color tintYellow: "#FFD54F"
+    readonly property color tintRed: "#EF5350"
+    readonly property color tintGrey: "#A0A4AE"
 
     // Layers over surfaces: hover and press tints, hairline borders, the scrim behind modal content, drop
     // shadows, sunken blocks (code), floating snack and toast bodies and their text.

@@ -95,6 +95,16 @@ std::optional<qint64> integer(const Json* value) {
     return parsed;
 }
 
+std::optional<qint64> wholeNumber(const Json* value) {
+    if (const std::optional<qint64> whole = integer(value))
+        return whole;
+    if (!value || !value->is_string())
+        return std::nullopt;
+    bool ok = false;
+    const Json fraction(textForm(*value).trimmed().toDouble(&ok));
+    return ok ? integer(&fraction) : std::nullopt;
+}
+
 std::optional<QDateTime> localTime(const Json* value) {
     if (!value || value->is_null())
         return std::nullopt;

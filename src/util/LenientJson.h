@@ -33,6 +33,8 @@ std::optional<bool> truth(const Json* value);
 std::optional<bool> flag(const Json* value);
 // An integer; another number truncated towards zero; else the trimmed text form as a decimal integer.
 std::optional<qint64> integer(const Json* value);
+// As integer(), but text may also be a decimal fraction ("1234.9"), which is truncated towards zero.
+std::optional<qint64> wholeNumber(const Json* value);
 // A point in time as local time: a number or a decimal integer text counts milliseconds since the Unix epoch;
 // other text is read as ISO-8601 (no offset: local time). Nothing when it reads as no valid time.
 std::optional<QDateTime> localTime(const Json* value);

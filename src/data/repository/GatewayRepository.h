@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
+#include "data/model/GatewayClawHubInstallReview.h"
 #include "data/model/GatewayCronJob.h"
 #include "data/model/GatewaySessionEntry.h"
+#include "data/model/GatewaySkill.h"
 #include "data/model/HelloOk.h"
 #include "data/model/OpenClawDevicePairSetupCodeResponse.h"
 #include "data/model/OpenClawPairSetupAccess.h"
@@ -17,6 +19,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 #include <chrono>
@@ -108,6 +111,17 @@ public:
     // --- device pairing: a fresh setup code with its QR image for another device. Failures propagate.
     QCoro::Task<OpenClawDevicePairSetupCodeResponse> devicePairSetupCode(OpenClawPairSetupAccess access);
 
+    // --- skills and ClawHub. Each completes with true on success; a failure completes with false and its text
+    // in skillsError (listing, switching) or clawHubError (search, review, install). Nothing is thrown.
+    QCoro::Task<bool> loadSkills();
+    QCoro::Task<bool> updateSkill(QString skillKey, bool enabled);
+    QCoro::Task<bool> searchClawHubSkillsFromGateway(QString query);
+    QCoro::Task<bool> reviewClawHubSkillInstallFromGateway(GatewayClawHubSkillSummary summary);
+    QCoro::Task<bool> installClawHubSkillFromGateway(QString reference, QString version);
+    void dismissClawHubSkillInstallReview();
+    // How long an install may take before its outcome is checked in the skill list instead; tests shorten it.
+    void setClawHubInstallTimeout(std::chrono::milliseconds timeout) { _clawHubInstallTimeout = timeout; }
+
     // --- observable state
     bool connected() const { return _connected; }
     bool connecting() const { return _connecting; }
@@ -138,6 +152,22 @@ public:
     QList<Json> cronRuns() const { return _cronRuns; }
     bool cronLoading() const { return _cronLoading; }
     const std::optional<QString>& cronError() const { return _cronError; }
+    // The skills of the last successful "skills.status", and the ClawHub state of the search screen.
+    QList<GatewaySkill> skills() const { return _skills; }
+    bool skillsLoading() const { return _skillsLoading; }
+    const std::optional<QString>& skillsError() const { return _skillsError; }
+    QList<GatewayClawHubSkillSummary> clawHubResults() const { return _clawHubResults; }
+    bool clawHubSearching() const { return _clawHubSearching; }
+    const std::optional<QString>& clawHubError() const { return _clawHubError; }
+    const std::optional<QString>& clawHubMessage() const { return _clawHubMessage; }
+    const std::optional<QString>& clawHubReviewingSlug() const { return _clawHubReviewingSlug; }
+    // A new review is a new object, so a screen can tell it from the one it already showed.
+    std::shared_ptr<const GatewayClawHubInstallReview> clawHubInstallReview() const { return _clawHubInstallReview; }
+    QSet<QString> clawHubInstallingSlugs() const { return _clawHubInstallingSlugs; }
+    // The gateway lists all three ClawHub methods in its hello.
+    bool clawHubSkillsAvailable() const;
+    // The connection asked for the admin scope, which installing needs.
+    bool clawHubCanInstall() const;
 
 signals:
     void changed();
@@ -192,11 +222,27 @@ private:
     // sessions
     QCoro::Task<bool> _patchSessionLabel(QString agentId, QString label, QString key);
 
+    // What an operation's error text says: the gateway's own message, an argument check naming its argument,
+    // else the failure's text.
+    static QString _failureDescription(const std::exception_ptr& error);
+
     // scheduled jobs
     static QString _requireJobId(const QString& jobId);
     QCoro::Task<void> _reloadCronJobs();
     // The frame of every cron call: refused while another runs, busy flag and error text around the action.
     QCoro::Task<bool> _runCronOperation(std::function<QCoro::Task<void>()> action);
+
+    // skills and ClawHub
+    QCoro::Task<void> _reloadSkills();
+    // The frame of a skill load or switch: refused while another runs, busy flag and error text around it.
+    QCoro::Task<bool> _runSkillOperation(std::function<QCoro::Task<void>()> action);
+    QCoro::Task<bool> _refreshSkillsQuietly();
+    // After an install whose answer was lost or negative: whether the skill list shows it installed anyway.
+    QCoro::Task<bool> _refreshAndConfirmClawHubInstall(QString reference, std::optional<QString> version);
+    static QString _formatClawHubInstallMessage(const QString& text, const std::optional<QString>& notes);
+    // Why ClawHub cannot be used right now (not connected, or a gateway without the methods); none when it can.
+    std::optional<QString> _clawHubUnavailableReason(const QString& notConnectedText) const;
+    void _clearClawHubSearch(const QString& error);
 
     std::unique_ptr<GatewaySession> _session;
     GatewaySession* _pendingSession = nullptr;
@@ -234,5 +280,19 @@ private:
     QList<Json> _cronRuns;
     bool _cronLoading = false;
     std::optional<QString> _cronError;
+    QList<GatewaySkill> _skills;
+    bool _skillsLoading = false;
+    std::optional<QString> _skillsError;
+    QList<GatewayClawHubSkillSummary> _clawHubResults;
+    bool _clawHubSearching = false;
+    std::optional<QString> _clawHubError;
+    std::optional<QString> _clawHubMessage;
+    std::optional<QString> _clawHubReviewingSlug;
+    std::shared_ptr<const GatewayClawHubInstallReview> _clawHubInstallReview;
+    QSet<QString> _clawHubInstallingSlugs;
+    // Generation numbers: an answer to a search or a review that is no longer the newest is dropped.
+    int _clawHubSearchSeq = 0;
+    int _clawHubReviewSeq = 0;
+    std::chrono::milliseconds _clawHubInstallTimeout{125000};
 };
 

@@ -9,8 +9,12 @@
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
 namespace {
-// What cronError keeps: the gateway's own message, an argument check naming its argument, else the text.
-QString cronFailureText(const std::exception_ptr& error) {
+Json cronListParams() {
+    return Json{{"includeDisabled", true}};
+}
+} // namespace
+
+QString GatewayRepository::_failureDescription(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const GatewayResponseError& e) {
@@ -21,11 +25,6 @@ QString cronFailureText(const std::exception_ptr& error) {
         return gatewayErrorText(error);
     }
 }
-
-Json cronListParams() {
-    return Json{{"includeDisabled", true}};
-}
-} // namespace
 
 QString GatewayRepository::_requireJobId(const QString& jobId) {
     const QString id = jobId.trimmed();
@@ -57,7 +56,7 @@ QCoro::Task<bool> GatewayRepository::_runCronOperation(std::function<QCoro::Task
     if (!self)
         co_return false;
     if (failure) {
-        _cronError = cronFailureText(failure);
+        _cronError = _failureDescription(failure);
         qCWarning(lcRepository) << "cron operation failed:" << *_cronError;
     }
     _cronLoading = false;

@@ -14,7 +14,7 @@ namespace {
 const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
     {QStringLiteral("/setting"), QStringLiteral("SettingScreen"), true},
-    {QStringLiteral("/skill"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/skill"), QStringLiteral("SkillScreen"), true},
     {QStringLiteral("/cron"), QStringLiteral("CronScreen"), true},
     {QStringLiteral("/server_list"), QStringLiteral("ServerListScreen"), true},
     {QStringLiteral("/voice"), QStringLiteral("PlaceholderScreen"), true},
@@ -27,7 +27,7 @@ const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/gateway_pairing"), QStringLiteral("GatewayPairingScreen"), false},
     {QStringLiteral("/server_edit"), QStringLiteral("ServerEditScreen"), false},
     {QStringLiteral("/qr_scan"), QStringLiteral("QrScanScreen"), false},
-    {QStringLiteral("/skill_search"), QStringLiteral("PlaceholderScreen"), false},
+    {QStringLiteral("/skill_search"), QStringLiteral("SkillSearchScreen"), false},
     {QStringLiteral("/cron_edit"), QStringLiteral("CronEditScreen"), false},
     {QStringLiteral("/help"), QStringLiteral("HelpScreen"), false},
     {QStringLiteral("/webview"), QStringLiteral("WebViewScreen"), false},

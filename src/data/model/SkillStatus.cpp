@@ -1,0 +1,21 @@
+#include "data/model/SkillStatus.h"
+
+QString skillStatusLabel(SkillStatus status) {
+    switch (status) {
+    case SkillStatus::ready:
+        return QStringLiteral("就绪");
+    case SkillStatus::needsSetup:
+        return QStringLiteral("需要设置");
+    case SkillStatus::disabled:
+        return QStringLiteral("关闭");
+    }
+    return {};
+}
+
+SkillStatus skillStatusOf(const GatewaySkill& skill, bool enabled) {
+    if (!enabled)
+        return SkillStatus::disabled;
+    const bool runnable = skill.eligible.value_or(true) && !skill.platformIncompatible &&
+                          !skill.blockedByAllowlist && !skill.hasMissingRequirements();
+    return runnable ? SkillStatus::ready : SkillStatus::needsSetup;
+}

@@ -1,0 +1,257 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// The gateway's skills: filter them by status, switch them on and off, open one for its details, pull the list
+// down to reload it, and go to the ClawHub search.
+Page {
+    id: page
+    required property int routeIndex
+    objectName: "page:/skill"
+
+    readonly property var filters: [
+        { "label": "全部", "status": "" },
+        { "label": "就绪", "status": "ready" },
+        { "label": "关闭", "status": "disabled" }
+    ]
+    property int filterIndex: 0
+    // Skill key → the value the user just chose and that is being sent; it wins over the skill's own state.
+    property var pending: ({})
+    // Skill key → its name, to name it in the banner when the switch has been sent.
+    property var pendingNames: ({})
+    property bool reloading: false
+
+    readonly property var tiles: SkillViewModel.skillTiles
+    readonly property var shownTiles: tiles.filter(tile => {
+        const status = page.statusOf(tile)
+        const wanted = page.filters[page.filterIndex].status
+        return wanted === "" || status === wanted
+    })
+
+    function isEnabled(tile) {
+        const chosen = page.pending[tile.key]
+        return chosen !== undefined ? chosen : !tile.disabled
+    }
+    function statusOf(tile) {
+        return page.isEnabled(tile) ? tile.enabledStatus : "disabled"
+    }
+    function withKey(map, key, value) {
+        const copy = Object.assign({}, map)
+        if (value === undefined)
+            delete copy[key]
+        else
+            copy[key] = value
+        return copy
+    }
+    function setEnabled(tile, value) {
+        if (SkillViewModel.isLoading)
+            return
+        page.pending = page.withKey(page.pending, tile.key, value)
+        page.pendingNames = page.withKey(page.pendingNames, tile.key, tile.name)
+        SkillViewModel.update(tile.key, value)
+    }
+    function reload() {
+        page.reloading = true
+        SkillViewModel.load()
+    }
+    function openDetails(tile) {
+        detailSheet.skillKey = tile.key
+        detailSheet.pendingValue = undefined
+        detailSheet.open()
+    }
+
+    background: Rectangle { color: Theme.background }
+
+    AfterFirstFrame { onFired: SkillViewModel.load() }
+
+    Connections {
+        target: SkillViewModel
+        function onUpdated(key, ok) {
+            const value = page.pending[key]
+            if (value === undefined)
+                return
+            const name = page.pendingNames[key]
+            page.pending = page.withKey(page.pending, key, undefined)
+            page.pendingNames = page.withKey(page.pendingNames, key, undefined)
+            detailSheet.pendingValue = undefined
+            if (ok)
+                Notices.showSuccess(name + (value ? " 已启用" : " 已关闭"))
+            else
+                Notices.showError(SkillViewModel.error || name + " 状态切换失败")
+        }
+        function onLoaded(ok) {
+            if (!page.reloading)
+                return
+            page.reloading = false
+            if (SkillViewModel.error !== "")
+                Notices.showError(SkillViewModel.error)
+        }
+    }
+
+    header: ToolBar {
+        Material.background: Theme.background
+        Material.elevation: 0
+        height: 56
+
+        IconToolButton {
+            objectName: "sidebarButton"
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.spacingXs
+            anchors.verticalCenter: parent.verticalCenter
+            tip: "打开侧边栏"
+            iconPath: Icons.menu
+            onActivated: IndexController.switchSideBarVisible()
+        }
+        Label {
+            objectName: "titleText"
+            anchors.centerIn: parent
+            text: "技能管理"
+            font.pixelSize: Theme.fontTitle
+            font.weight: Font.Medium
+            color: Theme.textOnSurface
+        }
+        IconToolButton {
+            objectName: "searchClawHubButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.spacingXs
+            anchors.verticalCenter: parent.verticalCenter
+            tip: "搜索 ClawHub"
+            iconPath: Icons.search
+            onActivated: Router.push("/skill_search")
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Row {
+            objectName: "skillFilters"
+            Layout.leftMargin: Theme.spacingL
+            Layout.topMargin: Theme.spacingXs
+            Layout.bottomMargin: Theme.spacingS
+            spacing: Theme.spacingS
+            Repeater {
+                model: page.filters
+                delegate: AbstractButton {
+                    id: pill
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: page.filterIndex === index
+                    objectName: "skillFilter:" + index
+                    text: modelData.label
+                    checkable: true
+                    checked: selected
+                    padding: Theme.spacingS
+                    leftPadding: Theme.spacingL
+                    rightPadding: Theme.spacingL
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: text
+                    Accessible.onPressAction: page.filterIndex = index
+                    onClicked: page.filterIndex = index
+                    background: Rectangle {
+                        radius: height / 2
+                        color: pill.selected ? Theme.primaryContainer : Theme.surfaceContainer
+                        border.color: pill.selected ? Theme.primary : Theme.outlineVariant
+                        border.width: 1
+                    }
+                    contentItem: Label {
+                        text: pill.text
+                        horizontalAlignment: Text.AlignHCenter
+                        color: pill.selected ? Theme.textOnPrimaryContainer : Theme.textOnSurfaceVariant
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "skillLoading"
+                anchors.centerIn: parent
+                visible: page.tiles.length === 0 && SkillViewModel.isLoading
+                running: visible
+            }
+
+            EmptyView {
+                objectName: "skillEmpty"
+                anchors.centerIn: parent
+                visible: page.shownTiles.length === 0 && !(page.tiles.length === 0 && SkillViewModel.isLoading)
+                iconPath: Icons.filter
+                title: "该分类下暂无技能"
+                text: "「" + page.filters[page.filterIndex].label + "」分类下没有匹配的条目，换个筛选看看。"
+            }
+
+            ListView {
+                id: list
+                objectName: "skillList"
+                anchors.fill: parent
+                clip: true
+                model: page.shownTiles
+                ScrollBar.vertical: ScrollBar {}
+                // Pulled down past its top by this much and let go: reload. An empty list can be pulled too.
+                readonly property real pullDistance: 64
+                boundsBehavior: Flickable.DragOverBounds
+                onDragEnded: if (contentY < originY - pullDistance) page.reload()
+
+                header: Item {
+                    width: list.width
+                    height: 0
+                    Label {
+                        objectName: "skillPullHint"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: -height - Theme.spacingS
+                        visible: list.contentY < list.originY
+                        text: list.contentY < list.originY - list.pullDistance ? "松开刷新" : "下拉刷新"
+                        color: Theme.outline
+                        font.pixelSize: Theme.fontSmall
+                    }
+                }
+
+                delegate: Column {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    width: list.width
+                    SkillTile {
+                        objectName: "skillTile:" + row.modelData.key
+                        width: parent.width
+                        skill: row.modelData
+                        shownEnabled: page.isEnabled(row.modelData)
+                        status: page.statusOf(row.modelData)
+                        statusLabel: SkillViewModel.statusLabels[status]
+                        switchable: !SkillViewModel.isLoading
+                        onOpened: page.openDetails(row.modelData)
+                        onSwitched: (value) => page.setEnabled(row.modelData, value)
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        visible: row.index < list.count - 1
+                        color: Theme.outlineVariant
+                    }
+                }
+            }
+        }
+    }
+
+    SkillDetailSheet {
+        id: detailSheet
+        objectName: "skillDetailSheet"
+        tiles: page.tiles
+        listPending: page.pending
+        statusLabels: SkillViewModel.statusLabels
+        switchable: !SkillViewModel.isLoading
+        onSwitched: (tile, value) => {
+            detailSheet.pendingValue = value
+            page.setEnabled(tile, value)
+            if (!SkillViewModel.isLoading)
+                detailSheet.pendingValue = undefined
+        }
+    }
+}

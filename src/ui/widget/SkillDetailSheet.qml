@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import KelvarDesk
+
+// A skill's details in a sheet from the bottom: looked up by key in the current list every time the list
+// changes, so a reload that drops the skill says so instead of showing what is gone.
+Drawer {
+    id: sheet
+    property string skillKey
+    // The value switched in the sheet while it is being sent.
+    property var pendingValue: undefined
+    // From the list page: its tiles, its own pending switches, the status labels and whether switches work now.
+    property var tiles: []
+    property var listPending: ({})
+    property var statusLabels: ({})
+    property bool switchable: true
+    signal switched(var tile, bool value)
+
+    readonly property var tile: tiles.find(t => t.key === skillKey)
+    readonly property bool shownEnabled: {
+        if (!tile)
+            return false
+        if (pendingValue !== undefined)
+            return pendingValue
+        const chosen = listPending[skillKey]
+        return chosen !== undefined ? chosen : !tile.disabled
+    }
+    readonly property string status: tile ? (shownEnabled ? tile.enabledStatus : "disabled") : ""
+
+    edge: Qt.BottomEdge
+    modal: true
+    width: parent ? parent.width : 0
+    height: Math.min(content.implicitHeight + 2 * Theme.spacingL, (parent ? parent.height : 600) * 0.85)
+    parent: Overlay.overlay
+
+    background: Rectangle {
+        color: Theme.surfaceContainer
+        radius: Theme.radiusXl
+        // Only the top corners are round: the bottom half is squared off by this second rectangle.
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: Theme.spacingL
+        spacing: Theme.spacingM
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 4
+            radius: 2
+            color: Theme.outline
+        }
+
+        Label {
+            objectName: "skillSheetGone"
+            Layout.fillWidth: true
+            visible: !sheet.tile
+            text: "技能已不存在，请刷新列表"
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.textOnSurfaceVariant
+        }
+
+        RowLayout {
+            visible: !!sheet.tile
+            Layout.fillWidth: true
+            spacing: Theme.spacingM
+            SkillIcon {
+                implicitWidth: 48
+                implicitHeight: 48
+                icon: sheet.tile ? sheet.tile.icon : ""
+                tint: sheet.tile ? sheet.tile.tint : ""
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacingXxs
+                Label {
+                    objectName: "skillSheetName"
+                    Layout.fillWidth: true
+                    text: sheet.tile ? sheet.tile.name : ""
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: Theme.fontTitle
+                    font.weight: Font.Medium
+                    color: Theme.textOnSurface
+                }
+                Label {
+                    objectName: "skillSheetKey"
+                    Layout.fillWidth: true
+                    text: sheet.skillKey
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: Theme.fontSmall
+                    color: Theme.outline
+                }
+            }
+            SkillStatusBadge {
+                objectName: "skillSheetBadge"
+                status: sheet.status
+                text: sheet.statusLabels[sheet.status] ?? ""
+            }
+        }
+
+        Label {
+            objectName: "skillSheetDescription"
+            visible: !!sheet.tile
+            Layout.fillWidth: true
+            text: sheet.tile && sheet.tile.description !== "" ? sheet.tile.description : "该技能没有提供描述。"
+            wrapMode: Text.Wrap
+            color: Theme.textOnSurfaceVariant
+        }
+
+        Rectangle {
+            objectName: "skillSheetNotice"
+            visible: sheet.status === "needsSetup"
+            Layout.fillWidth: true
+            implicitHeight: noticeRow.implicitHeight + 2 * Theme.spacingM
+            radius: Theme.radiusM
+            color: Qt.rgba(Theme.attention.r, Theme.attention.g, Theme.attention.b, 0.12)
+            border.color: Qt.rgba(Theme.attention.r, Theme.attention.g, Theme.attention.b, 0.5)
+            RowLayout {
+                id: noticeRow
+                anchors.fill: parent
+                anchors.margins: Theme.spacingM
+                spacing: Theme.spacingS
+                PathIcon {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 18
+                    Layout.preferredHeight: 18
+                    svgPath: Icons.info
+                    stroked: true
+                    color: Theme.attention
+                }
+                Label {
+                    objectName: "skillSheetNoticeText"
+                    Layout.fillWidth: true
+                    text: {
+                        const labels = sheet.tile ? sheet.tile.missingLabels : []
+                        return labels.length > 0 ? "该技能已启用，但还缺少：\n" + labels.join("\n")
+                                                 : "该技能已启用，但当前环境还跑不起来（依赖或密钥未就绪）。"
+                    }
+                    wrapMode: Text.Wrap
+                    color: Theme.attention
+                }
+            }
+        }
+
+        RowLayout {
+            visible: !!sheet.tile
+            Layout.fillWidth: true
+            Label {
+                Layout.fillWidth: true
+                text: "启用"
+                color: Theme.textOnSurface
+            }
+            ToggleSwitch {
+                id: toggle
+                objectName: "skillSheetSwitch"
+                checked: sheet.shownEnabled
+                enabled: sheet.switchable
+                Accessible.name: "启用"
+                Accessible.onPressAction: if (toggle.enabled) sheet.switched(sheet.tile, !sheet.shownEnabled)
+                onToggled: {
+                    toggle.checked = Qt.binding(() => sheet.shownEnabled)
+                    sheet.switched(sheet.tile, !sheet.shownEnabled)
+                }
+            }
+        }
+
+        PillButton {
+            objectName: "skillSheetClose"
+            Layout.fillWidth: true
+            text: "关闭"
+            outlined: true
+            Accessible.onPressAction: sheet.close()
+            onClicked: sheet.close()
+        }
+    }
+}
