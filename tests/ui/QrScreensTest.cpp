@@ -30,13 +30,13 @@ protected:
     QQuickItem* page(const QString& path) {
         QQuickItem* stack = driver->find("pageStack");
         QQuickItem* found = nullptr;
-        // Shown, and no longer moving in.
-        QTest::qWaitFor([&] {
+        // Shown, and no longer moving in; nothing when it never settles.
+        const bool settled = QTest::qWaitFor([&] {
             const auto pages = window()->findChildren<QQuickItem*>("page:" + path);
             found = pages.isEmpty() ? nullptr : pages.last();
             return found && found->isVisible() && !(stack && stack->property("busy").toBool());
         });
-        return found;
+        return settled ? found : nullptr;
     }
 
     QString textOf(const QString& name, QQuickItem* within) {

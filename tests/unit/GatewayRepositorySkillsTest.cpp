@@ -141,6 +141,12 @@ TEST_F(GatewayRepositorySkillsTest, LoadsAndSwitchesSkillsWithOneBusyEdgeEachWay
     EXPECT_EQ(gateway.requests("skills.status").size(), 2);
     EXPECT_FALSE(repo.skills()[1].disabled);
     EXPECT_EQ(repo.skillsError(), std::nullopt);
+
+    // The real gateway applies a switch a moment after it answers: the status read right after still has the
+    // old value, and the list shows the switched one all the same.
+    EXPECT_TRUE(runTask(repo.updateSkill("weather", false)));
+    EXPECT_TRUE(repo.skills()[0].disabled);
+    EXPECT_FALSE(repo.skills()[1].disabled);
 }
 
 TEST_F(GatewayRepositorySkillsTest, FailuresKeepTheListAndNameTheCause) {

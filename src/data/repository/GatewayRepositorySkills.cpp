@@ -101,8 +101,16 @@ QCoro::Task<bool> GatewayRepository::updateSkill(QString skillKey, bool enabled)
         if (key.isEmpty())
             throw ArgumentError(QStringLiteral("skillKey"), QStringLiteral("Skill 标识不能为空"));
         const Json params{{"skillKey", toStd(key)}, {"enabled", enabled}};
+        QPointer<GatewayRepository> self(this);
         co_await requestKnown(QStringLiteral("skills.update"), params);
         co_await _reloadSkills();
+        if (!self)
+            co_return;
+        // The gateway answers once the switch is written to its configuration and applies it a moment later,
+        // so the status read right after may still hold the old value: the written one is what holds.
+        for (GatewaySkill& skill : _skills)
+            if (skill.skillKey == key)
+                skill.disabled = !enabled;
     });
 }
 
