@@ -316,6 +316,9 @@ TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
     ASSERT_TRUE(step("startGateway", [&] { return setup->startGatewayAsync(); }))
         << setup->errorMessageText().toStdString();
     EXPECT_EQ(log.last(), QStringLiteral("OpenClaw 网关已启动（端口 %1）").arg(port));
+    // Without a service manager the gateway runs in the background instead: a start that works says nothing
+    // of failing on the way.
+    EXPECT_TRUE(log.filter(QStringLiteral("网关启动失败")).isEmpty()) << log.join('\n').toStdString();
     const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
     EXPECT_EQ(repository->status(), (LocalGatewayStatus{true, true, port, address}));
     const Json gateway = config().value("gateway", Json::object());

@@ -75,7 +75,12 @@ QCoro::Task<int> LocalGatewayServiceImpl::startGateway(OpenClawLog log) {
         _lastStartupFailure.reset();
         co_await _environment.ensureGatewayTokenForLan();
         const QString openclaw = co_await _requireOpenClaw();
-        co_return co_await _startGatewayProcess(openclaw, log);
+        // Reported once the whole start is over: a platform may still bring the gateway up another way after
+        // the service commands failed, and a failure line before its success would mislead.
+        const int code = co_await _startGatewayProcess(openclaw, log);
+        if (code != 0)
+            _reportGatewayStartFailure(code, log);
+        co_return code;
     } catch (const std::exception& e) {
         qCWarning(_log) << "startGateway error:" << e.what();
         throw;
@@ -84,16 +89,11 @@ QCoro::Task<int> LocalGatewayServiceImpl::startGateway(OpenClawLog log) {
 
 QCoro::Task<int> LocalGatewayServiceImpl::_startGatewayProcess(QString openclaw, OpenClawLog log) {
     const QStringList install{QStringLiteral("gateway"), QStringLiteral("install")};
-    int code = co_await _runGatewayCommand(openclaw, install, log);
-    if (code != 0) {
-        _reportGatewayStartFailure(code, log);
-        co_return code;
-    }
-    const QStringList restart{QStringLiteral("gateway"), QStringLiteral("restart")};
-    code = co_await _runGatewayCommand(openclaw, restart, log);
+    const int code = co_await _runGatewayCommand(openclaw, install, log);
     if (code != 0)
-        _reportGatewayStartFailure(code, log);
-    co_return code;
+        co_return code;
+    const QStringList restart{QStringLiteral("gateway"), QStringLiteral("restart")};
+    co_return co_await _runGatewayCommand(openclaw, restart, log);
 }
 
 QCoro::Task<int> LocalGatewayServiceImpl::_runGatewayCommand(QString openclaw, QStringList arguments,
