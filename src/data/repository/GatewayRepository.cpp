@@ -279,3 +279,29 @@ void GatewayRepository::dispose() {
     if (_session)
         _retireSession(std::move(_session), "Shutting down gateway session failed: ");
 }
+
+QCoro::Task<bool> GatewayRepository::_runBusyOperation(bool& busy, std::optional<QString>& error, const char* kind,
+                                                       std::function<QCoro::Task<void>()> action) {
+    if (busy)
+        co_return false;
+    QPointer<GatewayRepository> self(this);
+    busy = true;
+    error.reset();
+    emit changed();
+    std::exception_ptr failure;
+    try {
+        co_await action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // busy and error are members: gone with the repository.
+    if (!self)
+        co_return false;
+    if (failure) {
+        error = _failureDescription(failure);
+        qCWarning(lcRepository).noquote() << kind << "operation failed:" << *error;
+    }
+    busy = false;
+    emit changed();
+    co_return !failure;
+}

@@ -231,6 +231,9 @@ private:
     QCoro::Task<void> _reloadCronJobs();
     // The frame of every cron call: refused while another runs, busy flag and error text around the action.
     QCoro::Task<bool> _runCronOperation(std::function<QCoro::Task<void>()> action);
+    // That frame for any family of calls with its own busy flag and error text; kind names it in the log.
+    QCoro::Task<bool> _runBusyOperation(bool& busy, std::optional<QString>& error, const char* kind,
+                                        std::function<QCoro::Task<void>()> action);
 
     // skills and ClawHub
     QCoro::Task<void> _reloadSkills();

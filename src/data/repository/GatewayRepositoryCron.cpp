@@ -41,27 +41,7 @@ QCoro::Task<void> GatewayRepository::_reloadCronJobs() {
 }
 
 QCoro::Task<bool> GatewayRepository::_runCronOperation(std::function<QCoro::Task<void>()> action) {
-    if (_cronLoading)
-        co_return false;
-    QPointer<GatewayRepository> self(this);
-    _cronLoading = true;
-    _cronError.reset();
-    emit changed();
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return false;
-    if (failure) {
-        _cronError = _failureDescription(failure);
-        qCWarning(lcRepository) << "cron operation failed:" << *_cronError;
-    }
-    _cronLoading = false;
-    emit changed();
-    co_return !failure;
+    return _runBusyOperation(_cronLoading, _cronError, "cron", std::move(action));
 }
 
 QCoro::Task<bool> GatewayRepository::loadCronJobs() {

@@ -68,27 +68,7 @@ QCoro::Task<bool> GatewayRepository::_refreshSkillsQuietly() {
 }
 
 QCoro::Task<bool> GatewayRepository::_runSkillOperation(std::function<QCoro::Task<void>()> action) {
-    if (_skillsLoading)
-        co_return false;
-    QPointer<GatewayRepository> self(this);
-    _skillsLoading = true;
-    _skillsError.reset();
-    emit changed();
-    std::exception_ptr failure;
-    try {
-        co_await action();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return false;
-    if (failure) {
-        _skillsError = _failureDescription(failure);
-        qCWarning(lcRepository) << "skill operation failed:" << *_skillsError;
-    }
-    _skillsLoading = false;
-    emit changed();
-    co_return !failure;
+    return _runBusyOperation(_skillsLoading, _skillsError, "skill", std::move(action));
 }
 
 QCoro::Task<bool> GatewayRepository::loadSkills() {
