@@ -11,8 +11,9 @@
 #include <stdexcept>
 
 // Scripted speech: any non-zero sample is speech, and silenceSamples zero samples in a row end an utterance
-// (so does a flush). The recogniser answers by the utterance's first sample as a 16-bit value: texts[value],
-// or "" when the script has no text for it. Counters are atomic: the engine runs on the recogniser's worker.
+// (so does a flush). The recogniser answers by the utterance's last sample as a 16-bit value: texts[value],
+// or "" when the script has no text for it (the last, since samples left from an earlier recording come
+// first). Counters are atomic: the engine runs on the recogniser's worker.
 struct FakeSpeechScript {
     QHash<int, QString> texts;
     int silenceSamples = 512;
@@ -74,7 +75,7 @@ public:
 
     QString recognize(const std::vector<float>& samples, int) override {
         ++_script->recognized;
-        const int value = samples.empty() ? 0 : int(std::lround(samples.front() * 32768.0f));
+        const int value = samples.empty() ? 0 : int(std::lround(samples.back() * 32768.0f));
         return _script->texts.value(value);
     }
 

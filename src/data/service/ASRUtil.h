@@ -68,8 +68,8 @@ private:
     std::optional<QString> _initError;
     VadConfig _vadConfig;
     // Used only on the worker thread once made.
-    std::unique_ptr<VoiceActivityDetector> _detector;
-    std::unique_ptr<OfflineRecognizer> _recognizer;
+    std::shared_ptr<VoiceActivityDetector> _detector;
+    std::shared_ptr<OfflineRecognizer> _recognizer;
     std::unique_ptr<SampleRingBuffer> _buffer;
 
     std::optional<RecorderState> _recorderState;
