@@ -2,6 +2,7 @@
 
 #include "util/AssetFile.h"
 #include "util/DetachedTask.h"
+#include "util/ExceptionText.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -21,13 +22,7 @@ const QString kNoDevice = QStringLiteral("未检测到可用麦克风输入设�
 const QString kFillerWord = QStringLiteral("嗯");
 
 QString textOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return exceptionText(error, QStringLiteral("unknown error"));
 }
 
 // Runs work on the worker thread; the coroutine resumes on context's thread with its value or its error.
