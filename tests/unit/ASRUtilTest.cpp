@@ -98,7 +98,7 @@ TEST_F(ASRUtilTest, StartBeforeInitHasFinishedWaitsForIt) {
     EXPECT_EQ(recorder->starts, 1);
 }
 
-TEST(ASRUtilInitTest, AFailedInitIsReportedOnceAndThenByEveryStart) {
+TEST(ASRUtilInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
     const struct {
         const char* name;
         std::function<void(FakeSpeechScript&)> breakIt;
@@ -114,26 +114,36 @@ TEST(ASRUtilInitTest, AFailedInitIsReportedOnceAndThenByEveryStart) {
          "bad model"},
         {"no model files", [](FakeSpeechScript&) {}, false, "silero_vad.onnx"},
     };
+    const QString notReady = "语音引擎未初始化成功：";
     for (const auto& c : cases) {
-        FakeAsrStack stack(c.withModels);
-        c.breakIt(*stack.script);
-        ASRUtil& asr = *stack.asr;
-        FakeMicrophoneRecorder* mic = stack.recorder;
+        // Nobody waits to talk while it fails: only a start says so, with the reason.
+        FakeAsrStack quiet(c.withModels);
+        c.breakIt(*quiet.script);
         QStringList errors;
         int initCallbacks = 0;
-        asr.setCallbacks([&](const QString& e) { errors << e; }, {}, {}, [&] { ++initCallbacks; });
-        runTask(asr.initAsync());
-        EXPECT_TRUE(asr.isInitialized()) << c.name;
-        EXPECT_EQ(errors, QStringList{"语音引擎初始化失败"}) << c.name;
+        quiet.asr->setCallbacks([&](const QString& e) { errors << e; }, {}, {}, [&] { ++initCallbacks; });
+        runTask(quiet.asr->initAsync());
+        EXPECT_TRUE(quiet.asr->isInitialized()) << c.name;
+        EXPECT_TRUE(errors.isEmpty()) << c.name;
         EXPECT_EQ(initCallbacks, 0) << c.name;
+        runTask(quiet.asr->initAsync()); // not retried
+        EXPECT_FALSE(runTask(quiet.asr->startAsync())) << c.name;
+        ASSERT_EQ(errors.size(), 1) << c.name;
+        EXPECT_TRUE(errors[0].startsWith(notReady)) << c.name;
+        EXPECT_TRUE(errors[0].contains(c.reason)) << c.name << " " << errors[0].toStdString();
+        EXPECT_EQ(quiet.recorder->starts, 0) << c.name;
 
-        runTask(asr.initAsync()); // not retried
-        EXPECT_EQ(errors.size(), 1) << c.name;
-        EXPECT_FALSE(runTask(asr.startAsync())) << c.name;
-        ASSERT_EQ(errors.size(), 2) << c.name;
-        EXPECT_TRUE(errors[1].startsWith("语音引擎未初始化成功：")) << c.name;
-        EXPECT_TRUE(errors[1].contains(c.reason)) << c.name << " " << errors[1].toStdString();
-        EXPECT_EQ(mic->starts, 0) << c.name;
+        // A start waiting for it hears of the failure itself, then of its refusal.
+        FakeAsrStack waiting(c.withModels);
+        c.breakIt(*waiting.script);
+        QStringList waitingErrors;
+        waiting.asr->setCallbacks([&](const QString& e) { waitingErrors << e; }, {});
+        waiting.asr->init();
+        EXPECT_FALSE(runTask(waiting.asr->startAsync())) << c.name;
+        ASSERT_EQ(waitingErrors.size(), 2) << c.name;
+        EXPECT_EQ(waitingErrors[0], "语音引擎初始化失败") << c.name;
+        EXPECT_TRUE(waitingErrors[1].startsWith(notReady)) << c.name;
+        EXPECT_EQ(waiting.recorder->starts, 0) << c.name;
     }
 }
 

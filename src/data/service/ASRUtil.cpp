@@ -137,7 +137,13 @@ QCoro::Task<void> ASRUtil::initAsync() {
         _initializing = false;
         const QString error = textOf(std::current_exception());
         _initError = error;
-        _reportError(QStringLiteral("语音引擎初始化失败"), error);
+        // The user hears of it when they want to talk: now if a start waits for this, else from the next
+        // start. Without models (the usual case on a machine that never installed them) a banner at every
+        // launch, over whatever screen happens to be open, would only be noise.
+        if (_starting)
+            _reportError(QStringLiteral("语音引擎初始化失败"), error);
+        else
+            qCCritical(lcAsr).noquote() << QStringLiteral("语音引擎初始化失败 => ") + error;
         _initialization.complete();
     }
 }
