@@ -11,6 +11,7 @@
 #include "data/model/SessionMessage.h"
 #include "data/service/GatewayConnectConfig.h"
 #include "data/service/GatewayConnector.h"
+#include "data/repository/RunSequences.h"
 #include "data/service/GatewayPush.h"
 #include "util/Json.h"
 #include "util/StreamedReplyText.h"
@@ -202,6 +203,7 @@ private:
     // chat
     void _handleChatEvent(const Json& payload);
     void _handleAgentEvent(const Json& payload);
+    bool _isNewAgentEvent(const Json& payload, const QString& stream, const Json& data);
     void _handleSessionMessageEvent(const Json& payload);
     void _endRunOfOtherSession(const std::optional<QString>& runId, const QString& state);
     void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
@@ -279,6 +281,7 @@ private:
     std::optional<QString> _model = QString();
     QList<Json> _models;
     QHash<QString, StreamingMessageState> _streamingStates;
+    RunSequences _agentRunSequences;
     QList<GatewayCronJob> _cronJobs;
     QList<Json> _cronRuns;
     bool _cronLoading = false;
