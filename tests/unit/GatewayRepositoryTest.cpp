@@ -322,6 +322,52 @@ TEST_F(GatewayRepositoryTest, AgentEventsAreTakenOncePerRunAndALossOnTheGatewayR
     EXPECT_EQ(gateway.requests("chat.history").size(), 2);
 }
 
+TEST_F(GatewayRepositoryTest, TheSessionListFollowsTheGatewaysAnnouncements) {
+    const Json oneSession = sessionsList;
+    std::optional<Json> subscribe;
+    gateway.methods["sessions.subscribe"] = [&](const Json& r) -> std::optional<Json> {
+        subscribe = r;
+        return std::nullopt; // answered by hand below
+    };
+    runTask(repo.connect(config()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subscribe.has_value(); }, 2000));
+    EXPECT_EQ(subscribe->at("params"), (Json{{"includeGlobal", true}, {"includeUnknown", false}}));
+
+    // A change announced before the answer arrives: the list in the answer is older than that change.
+    sessionsList["sessions"].push_back({{"key", "agent:main:new"}, {"displayName", "New"}});
+    gateway.sendEvent("sessions.changed", Json{{"sessionKey", "agent:main:new"}, {"reason", "create"}});
+    gateway.send(FakeGateway::ok(*subscribe, Json{{"subscribed", true}, {"list", oneSession}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.sessions().size() == 2; }, 2000));
+    QTest::qWait(400); // past the refresh the announcement scheduled
+    EXPECT_EQ(repo.sessions().size(), 2) << "the older snapshot must not win";
+
+    // A burst of announcements is one list request.
+    const qsizetype listed = gateway.requests("sessions.list").size();
+    sessionsList["sessions"].push_back({{"key", "agent:main:third"}, {"displayName", "Third"}});
+    for (int i = 0; i < 3; ++i)
+        gateway.sendEvent("sessions.changed", Json{{"sessionKey", "agent:main:third"}, {"phase", "start"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.sessions().size() == 3; }, 2000));
+    QTest::qWait(400);
+    EXPECT_EQ(gateway.requests("sessions.list").size(), listed + 1);
+
+    // Every new connection subscribes again; its answer's list is taken as it stands.
+    gateway.methods["sessions.subscribe"] = [&](const Json& r) {
+        return FakeGateway::ok(r, Json{{"subscribed", true}, {"list", oneSession}});
+    };
+    gateway.dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.connected() && repo.sessions().size() == 1; }, 5000));
+    EXPECT_EQ(gateway.requests("sessions.subscribe").size(), 2);
+    EXPECT_EQ(gateway.requests("sessions.list").size(), listed + 1);
+
+    // A gateway that refuses the subscription is listed once, as before.
+    gateway.methods["sessions.subscribe"] = [](const Json& r) {
+        return FakeGateway::error(r, "INVALID_REQUEST", "unknown method: sessions.subscribe");
+    };
+    gateway.dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.connected() && repo.sessions().size() == 3; }, 5000));
+    EXPECT_EQ(gateway.requests("sessions.list").size(), listed + 2);
+}
+
 TEST_F(GatewayRepositoryTest, WhitespaceOnlySendDoesNothingAndFailedSendClearsRun) {
     connectAndSettle();
     QSignalSpy changed(&repo, &GatewayRepository::changed);
