@@ -280,6 +280,94 @@ TEST_F(GatewayRepositoryTest, EventsOfOtherSessionsStayOutOfTheOpenChat) {
     EXPECT_TRUE(spoken.isEmpty());
 }
 
+TEST_F(GatewayRepositoryTest, AgentEventsAreTakenOncePerRunAndALossOnTheGatewayReloadsHistory) {
+    connectAndSettle();
+    const auto media = [](const char* runId, std::optional<int> seq, const char* url) {
+        Json e{{"runId", runId}, {"stream", "assistant"}, {"data", {{"mediaUrls", {url}}}}};
+        if (seq)
+            e["seq"] = *seq;
+        return e;
+    };
+    // Each event names the picture it would add: what shows is what was taken.
+    const QList<Json> events{
+        media("r1", 1, "https://x/1.png"),
+        media("r1", 1, "https://x/1-again.png"),   // the same number again
+        media("r1", 4, "https://x/4.png"),         // a skip ahead is normal: merged text events
+        media("r1", 3, "https://x/3-late.png"),    // an older one after a newer one
+        media("r2", 1, "https://x/r2-1.png"),      // another run counts on its own
+        media("r1", std::nullopt, "https://x/no-seq.png"),
+        Json{{"runId", "r1"}, {"seq", 5}, {"stream", "lifecycle"}, {"data", {{"phase", "end"}}}},
+        media("r3", 2, "https://x/marker.png"),
+    };
+    for (const Json& e : events)
+        gateway.sendEvent("agent", e);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !messages.isEmpty() && messages.last().content.value(0).text == QString("https://x/marker.png");
+    }, 2000));
+    QStringList shown;
+    for (const ChatMessage& m : messages)
+        shown << m.content.value(0).text.value_or(QString());
+    EXPECT_EQ(shown, (QStringList{"https://x/1.png", "https://x/4.png", "https://x/r2-1.png",
+                                  "https://x/no-seq.png", "https://x/marker.png"}));
+    EXPECT_EQ(gateway.requests("chat.history").size(), 1);
+
+    // The gateway says it lost events of a run in this chat: the history is read again; a loss in another
+    // session's run leaves this chat alone.
+    gateway.sendEvent("agent", Json{{"runId", "r4"}, {"stream", "error"}, {"sessionKey", "agent:main:other"},
+                                    {"data", {{"reason", "seq gap"}, {"expected", 3}, {"received", 5}}}});
+    gateway.sendEvent("agent", Json{{"runId", "r4"}, {"stream", "error"}, {"sessionKey", "agent:main:main"},
+                                    {"data", {{"reason", "seq gap"}, {"expected", 3}, {"received", 5}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.history").size() == 2; }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(gateway.requests("chat.history").size(), 2);
+}
+
+TEST_F(GatewayRepositoryTest, TheSessionListFollowsTheGatewaysAnnouncements) {
+    const Json oneSession = sessionsList;
+    std::optional<Json> subscribe;
+    gateway.methods["sessions.subscribe"] = [&](const Json& r) -> std::optional<Json> {
+        subscribe = r;
+        return std::nullopt; // answered by hand below
+    };
+    runTask(repo.connect(config()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subscribe.has_value(); }, 2000));
+    EXPECT_EQ(subscribe->at("params"), (Json{{"includeGlobal", true}, {"includeUnknown", false}}));
+
+    // A change announced before the answer arrives: the list in the answer is older than that change.
+    sessionsList["sessions"].push_back({{"key", "agent:main:new"}, {"displayName", "New"}});
+    gateway.sendEvent("sessions.changed", Json{{"sessionKey", "agent:main:new"}, {"reason", "create"}});
+    gateway.send(FakeGateway::ok(*subscribe, Json{{"subscribed", true}, {"list", oneSession}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.sessions().size() == 2; }, 2000));
+    QTest::qWait(400); // past the refresh the announcement scheduled
+    EXPECT_EQ(repo.sessions().size(), 2) << "the older snapshot must not win";
+
+    // A burst of announcements is one list request.
+    const qsizetype listed = gateway.requests("sessions.list").size();
+    sessionsList["sessions"].push_back({{"key", "agent:main:third"}, {"displayName", "Third"}});
+    for (int i = 0; i < 3; ++i)
+        gateway.sendEvent("sessions.changed", Json{{"sessionKey", "agent:main:third"}, {"phase", "start"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.sessions().size() == 3; }, 2000));
+    QTest::qWait(400);
+    EXPECT_EQ(gateway.requests("sessions.list").size(), listed + 1);
+
+    // Every new connection subscribes again; its answer's list is taken as it stands.
+    gateway.methods["sessions.subscribe"] = [&](const Json& r) {
+        return FakeGateway::ok(r, Json{{"subscribed", true}, {"list", oneSession}});
+    };
+    gateway.dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.connected() && repo.sessions().size() == 1; }, 5000));
+    EXPECT_EQ(gateway.requests("sessions.subscribe").size(), 2);
+    EXPECT_EQ(gateway.requests("sessions.list").size(), listed + 1);
+
+    // A gateway that refuses the subscription is listed once, as before.
+    gateway.methods["sessions.subscribe"] = [](const Json& r) {
+        return FakeGateway::error(r, "INVALID_REQUEST", "unknown method: sessions.subscribe");
+    };
+    gateway.dropConnections();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.connected() && repo.sessions().size() == 3; }, 5000));
+    EXPECT_EQ(gateway.requests("sessions.list").size(), listed + 2);
+}
+
 TEST_F(GatewayRepositoryTest, WhitespaceOnlySendDoesNothingAndFailedSendClearsRun) {
     connectAndSettle();
     QSignalSpy changed(&repo, &GatewayRepository::changed);

@@ -176,13 +176,7 @@ QCoro::Task<void> GatewayRepository::_markConnected() {
         qCWarning(lcRepository) << "Failed to initialize main session:" << e.what();
     }
     beginHistoryLoad();
-    [](GatewayRepository* repo) -> QCoro::Task<void> {
-        try {
-            co_await repo->listSessions();
-        } catch (const std::exception& e) {
-            qCWarning(lcRepository) << "listSessions failed:" << e.what();
-        }
-    }(this);
+    _subscribeSessions();
 }
 
 void GatewayRepository::_handleDisconnect(const QString& reason) {
@@ -266,6 +260,8 @@ void GatewayRepository::_handleGatewayEvent(const QString& event, const Json& pa
         _handleAgentEvent(payload);
     else if (event == QLatin1String("session.message"))
         _handleSessionMessageEvent(payload);
+    else if (event == QLatin1String("sessions.changed"))
+        _handleSessionsChanged();
 }
 
 void GatewayRepository::dispose() {

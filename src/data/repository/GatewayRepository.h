@@ -11,6 +11,7 @@
 #include "data/model/SessionMessage.h"
 #include "data/service/GatewayConnectConfig.h"
 #include "data/service/GatewayConnector.h"
+#include "data/repository/RunSequences.h"
 #include "data/service/GatewayPush.h"
 #include "util/Json.h"
 #include "util/StreamedReplyText.h"
@@ -202,6 +203,9 @@ private:
     // chat
     void _handleChatEvent(const Json& payload);
     void _handleAgentEvent(const Json& payload);
+    bool _isNewAgentEvent(const Json& payload, const QString& stream, const Json& data);
+    QCoro::Task<void> _subscribeSessions();
+    void _handleSessionsChanged();
     void _handleSessionMessageEvent(const Json& payload);
     void _endRunOfOtherSession(const std::optional<QString>& runId, const QString& state);
     void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
@@ -262,6 +266,9 @@ private:
     bool _disposed = false;
     std::optional<QString> _sessionKey;
     QList<GatewaySessionEntry> _sessions;
+    // Changes of the session list announced since the last list was asked for; they are read in one go.
+    int _sessionChanges = 0;
+    bool _sessionRefreshScheduled = false;
     QString _runId;
     // What the running run echoed into the chat, and the session it was sent in: a history answer the gateway
     // wrote before it stored that message must not take it off the screen.
@@ -279,6 +286,7 @@ private:
     std::optional<QString> _model = QString();
     QList<Json> _models;
     QHash<QString, StreamingMessageState> _streamingStates;
+    RunSequences _agentRunSequences;
     QList<GatewayCronJob> _cronJobs;
     QList<Json> _cronRuns;
     bool _cronLoading = false;

@@ -418,6 +418,16 @@ void GatewayRepository::_endStreaming(const QString& key) {
 void GatewayRepository::_handleAgentEvent(const Json& payload) {
     const QString stream = LenientJson::stringAt(payload, "stream").value_or(QString());
     const Json& data = LenientJson::member(payload, "data");
+    if (!_isNewAgentEvent(payload, stream, data))
+        return;
+    if (stream == QLatin1String("error") && LenientJson::stringAt(data, "reason") == QLatin1String("seq gap")) {
+        // The gateway lost events of this run on its side: only the stored history says what the reply is now.
+        qCWarning(lcRepository) << "Agent events were lost, reloading the history:"
+                                << QString::fromStdString(data.dump()).left(200);
+        if (isForOpenSession(payload, _sessionKey))
+            beginHistoryLoad();
+        return;
+    }
     if (stream == QLatin1String("assistant") && isForOpenSession(payload, _sessionKey)) {
         qCDebug(lcRepository) << "agent assistant:" << QString::fromStdString(payload.dump()).left(2000);
         const Json& urls = LenientJson::member(data, "mediaUrls");
@@ -452,4 +462,22 @@ void GatewayRepository::_handleSessionMessageEvent(const Json& payload) {
     } catch (const std::exception& e) {
         qDebug().noquote() << "Failed to parse session message:" << e.what();
     }
+}
+
+bool GatewayRepository::_isNewAgentEvent(const Json& payload, const QString& stream, const Json& data) {
+    // Each run numbers its events; one that comes again (the same event twice, or an older one after a
+    // reconnect) was applied already. A number that skips ahead is normal: the gateway merges text events and
+    // sends tool events only to clients that asked for them, so it reports a real loss itself (above).
+    const std::optional<QString> runId = LenientJson::stringAt(payload, "runId");
+    const std::optional<qint64> seq = LenientJson::integer(&LenientJson::member(payload, "seq"));
+    if (!runId || !seq)
+        return true;
+    if (!_agentRunSequences.accept(*runId, *seq)) {
+        qCDebug(lcRepository) << "Agent event seen before, ignored:" << *runId << *seq;
+        return false;
+    }
+    const std::optional<QString> phase = LenientJson::stringAt(data, "phase");
+    if (stream == QLatin1String("lifecycle") && (phase == QLatin1String("end") || phase == QLatin1String("error")))
+        _agentRunSequences.forget(*runId);
+    return true;
 }

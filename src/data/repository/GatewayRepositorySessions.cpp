@@ -3,7 +3,10 @@
 
 #include "data/service/GatewayErrors.h"
 
+#include "util/LenientJson.h"
+
 #include <QLoggingCategory>
+#include <QTimer>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
@@ -13,18 +16,74 @@ void putAgentId(Json& params, const QString& agentId) {
     if (!agentId.trimmed().isEmpty())
         params["agentId"] = toStd(agentId.trimmed());
 }
+
+Json sessionListParams() {
+    return Json{{"includeGlobal", true}, {"includeUnknown", false}};
+}
+
+// A burst of changes (a run starting and ending, several sessions touched at once) becomes one list request.
+constexpr int kSessionRefreshDelayMs = 300;
 } // namespace
 
 QCoro::Task<GatewaySessionsListResponse> GatewayRepository::listSessions() {
     QPointer<GatewayRepository> self(this);
-    const Json params{{"includeGlobal", true}, {"includeUnknown", false}};
-    const Json response = co_await requestKnown(QStringLiteral("sessions.list"), params);
+    _sessionChanges = 0;
+    const Json response = co_await requestKnown(QStringLiteral("sessions.list"), sessionListParams());
     GatewaySessionsListResponse list = GatewaySessionsListResponse::fromJson(response);
     if (self) {
         _sessions = list.sessions;
         emit changed();
     }
     co_return list;
+}
+
+QCoro::Task<void> GatewayRepository::_subscribeSessions() {
+    // Once per connection: the gateway then announces every change of the list ("sessions.changed"), so the
+    // sidebar follows sessions other devices and scheduled jobs create, rename or delete. The answer carries
+    // the list; a change announced while it was on its way is newer than that list, so the list is read again.
+    QPointer<GatewayRepository> self(this);
+    _sessionChanges = 0;
+    try {
+        const Json response = co_await requestKnown(QStringLiteral("sessions.subscribe"), sessionListParams());
+        if (!self)
+            co_return;
+        const Json& list = LenientJson::member(response, "list");
+        if (list.is_object() && _sessionChanges == 0) {
+            _sessions = GatewaySessionsListResponse::fromJson(list).sessions;
+            emit changed();
+            co_return;
+        }
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        qCWarning(lcRepository) << "sessions.subscribe failed, listing once instead:" << e.what();
+    }
+    try {
+        co_await listSessions();
+    } catch (const std::exception& e) {
+        qCWarning(lcRepository) << "listSessions failed:" << e.what();
+    }
+}
+
+void GatewayRepository::_handleSessionsChanged() {
+    ++_sessionChanges;
+    if (_sessionRefreshScheduled)
+        return;
+    _sessionRefreshScheduled = true;
+    QTimer::singleShot(kSessionRefreshDelayMs, this, [this] {
+        _sessionRefreshScheduled = false;
+        if (!_connected)
+            return;
+        [](QPointer<GatewayRepository> self) -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            try {
+                co_await self->listSessions();
+            } catch (const std::exception& e) {
+                qCWarning(lcRepository) << "Refreshing the sessions after a change failed:" << e.what();
+            }
+        }(this);
+    });
 }
 
 QCoro::Task<GatewayCreateSessionResponse> GatewayRepository::createSession(QString key) {
