@@ -22,6 +22,7 @@
 #include "ui/view_model/CronViewModel.h"
 #include "ui/view_model/CustomComposerViewModel.h"
 #include "ui/view_model/DocsSite.h"
+#include "ui/view_model/ExecApprovalViewModel.h"
 #include "ui/view_model/IndexController.h"
 #include "ui/view_model/MarkdownBlockModel.h"
 #include "ui/view_model/MarkdownTableModel.h"
@@ -68,6 +69,7 @@ Providers::Providers(StorageService& storage, QObject* parent)
 }
 
 Providers::~Providers() {
+    _execApprovalViewModel.reset();
     _modelListViewModel.reset();
     _setupModelViewModel.reset();
     _setupViewModel.reset();
@@ -225,6 +227,12 @@ ModelListViewModel& Providers::modelListViewModel() {
     return *_modelListViewModel;
 }
 
+ExecApprovalViewModel& Providers::execApprovalViewModel() {
+    if (!_execApprovalViewModel)
+        _execApprovalViewModel = std::make_unique<ExecApprovalViewModel>(gatewayRepository(), notices());
+    return *_execApprovalViewModel;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -261,6 +269,7 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SetupViewModel, &Providers::setupViewModel>(*this, "SetupViewModel");
     exposeSingleton<SetupModelViewModel, &Providers::setupModelViewModel>(*this, "SetupModelViewModel");
     exposeSingleton<ModelListViewModel, &Providers::modelListViewModel>(*this, "ModelListViewModel");
+    exposeSingleton<ExecApprovalViewModel, &Providers::execApprovalViewModel>(*this, "ExecApprovalViewModel");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
     qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");

@@ -13,6 +13,7 @@ class SkillViewModel;
 class DeviceIdentityManager;
 class DocsSite;
 class EdgeTTSUtil;
+class ExecApprovalViewModel;
 class GatewayRepository;
 class IndexController;
 class LocalGatewayRepository;
@@ -73,6 +74,7 @@ public:
     SetupViewModel& setupViewModel();
     SetupModelViewModel& setupModelViewModel();
     ModelListViewModel& modelListViewModel();
+    ExecApprovalViewModel& execApprovalViewModel();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
     // use. The engine fetches nothing from the network itself: network pictures come through the media gate.
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<SetupViewModel> _setupViewModel;
     std::unique_ptr<SetupModelViewModel> _setupModelViewModel;
     std::unique_ptr<ModelListViewModel> _modelListViewModel;
+    std::unique_ptr<ExecApprovalViewModel> _execApprovalViewModel;
     LocalOnlyNetworkAccessManagerFactory _engineNetwork; // outlives the engine, which goes first
 };
 

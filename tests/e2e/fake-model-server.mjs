@@ -2,9 +2,11 @@
 // reply, streamed in a few pieces when asked to stream, and speech requests get a short silent WAV. A user
 // message asking "请写长文" gets a long markdown reply instead, streamed slowly in many pieces, so a client can
 // be watched while a reply grows; "请慢慢写长文" streams it over about twelve seconds, long enough for a
-// client to lose its connection and come back in the middle. Requests under /401/ are refused as with a wrong
-// API key. It listens
-// on 127.0.0.1 only, on the given port or a free one, and writes the port it got to --port-file once listening.
+// client to lose its connection and come back in the middle. "请运行命令" makes the model call the gateway's
+// exec tool with a fixed harmless command; once the tool's result is back, the model answers "命令结果：" and
+// that result, so a client shows what the gateway said of the command: its output, or why it did not run
+// ("Exec denied (…)"). Requests under /401/ are refused as with a wrong API key. It listens on 127.0.0.1 only,
+// on the given port or a free one, and writes the port it got to --port-file once listening.
 // Each request is appended to --log as one JSON line (path, model, stream flag; never headers).
 //
 // usage: node fake-model-server.mjs --reply TEXT [--port N] [--port-file FILE] [--log FILE]
@@ -54,6 +56,9 @@ function silentWav(samples = 4000, rate = 16000) {
 
 const LONG_REPLY_TRIGGER = "请写长文";
 const SLOW_REPLY_TRIGGER = "请慢慢写长文";
+const EXEC_TRIGGER = "请运行命令";
+const EXEC_COMMAND = "echo kelvardesk-exec-ok";
+const EXEC_REPLY_PREFIX = "命令结果：";
 const LONG_REPLY = [
   "# 流式回复示例",
   "",
@@ -73,14 +78,38 @@ const LONG_REPLY = [
   "最后一段：回复到这里就结束了，谢谢阅读。",
 ].join("\n");
 
-// Whether the user's newest words hold the trigger: the gateway may add context of its own as a later user
-// message.
+const said = (m) => JSON.stringify(m.content ?? "");
+const isInternal = (m) => said(m).includes("OPENCLAW_INTERNAL_CONTEXT");
+
+// The user's newest words, and what came after them: the gateway may add context of its own as a later user
+// message, and the tool calls of the turn follow them.
+function newestTurn(request) {
+  const messages = request.messages ?? [];
+  for (let i = messages.length - 1; i >= 0; i--)
+    if (messages[i].role === "user" && !isInternal(messages[i])) return messages.slice(i);
+  return [];
+}
+
+// Whether the user's newest words hold the trigger.
 function userAsks(request, trigger) {
-  const said = (m) => JSON.stringify(m.content ?? "");
-  const last = [...(request.messages ?? [])]
-    .reverse()
-    .find((m) => m.role === "user" && !said(m).includes("OPENCLAW_INTERNAL_CONTEXT"));
-  return last !== undefined && said(last).includes(trigger);
+  const [asked] = newestTurn(request);
+  return asked !== undefined && said(asked).includes(trigger);
+}
+
+function textOf(message) {
+  if (typeof message?.content === "string") return message.content;
+  return (message?.content ?? []).map((part) => part.text ?? "").join("");
+}
+
+// The text of the newest tool result of the turn, if it has one.
+function toolResult(request) {
+  const results = newestTurn(request).filter((m) => m.role === "tool");
+  return results.length ? textOf(results.at(-1)) : undefined;
+}
+
+// Whether the gateway offered its exec tool in this request.
+function offersExec(request) {
+  return (request.tools ?? []).some((tool) => tool.function?.name === "exec");
 }
 
 // Pieces cut on code points, so a client sees several deltas and no split character.
@@ -100,7 +129,10 @@ async function completion(res, request) {
   const model = request.model ?? opts.model;
   const slow = userAsks(request, SLOW_REPLY_TRIGGER);
   const long = slow || userAsks(request, LONG_REPLY_TRIGGER);
-  const reply = long ? LONG_REPLY : opts.reply;
+  const result = toolResult(request);
+  if (result === undefined && userAsks(request, EXEC_TRIGGER) && offersExec(request))
+    return execCall(res, request, { id, created, model });
+  const reply = result !== undefined ? EXEC_REPLY_PREFIX + result : long ? LONG_REPLY : opts.reply;
   const replyTokens = [...reply].length;
   const usage = { prompt_tokens: 10, completion_tokens: replyTokens, total_tokens: 10 + replyTokens };
   if (!request.stream) {
@@ -122,6 +154,27 @@ async function completion(res, request) {
     if (long) await sleep(slow ? 150 : 50);
   }
   chunk([{ index: 0, delta: {}, finish_reason: "stop" }]);
+  if (request.stream_options?.include_usage) chunk([], { usage });
+  res.end("data: [DONE]\n\n");
+}
+
+// The model's turn that calls the exec tool, streamed or whole as asked.
+function execCall(res, request, { id, created, model }) {
+  const call = { id: `call_${crypto.randomUUID()}`, type: "function",
+                 function: { name: "exec", arguments: JSON.stringify({ command: EXEC_COMMAND }) } };
+  const usage = { prompt_tokens: 10, completion_tokens: 10, total_tokens: 20 };
+  if (!request.stream)
+    return sendJson(res, 200, {
+      id, object: "chat.completion", created, model, usage,
+      choices: [{ index: 0, message: { role: "assistant", content: null, tool_calls: [call] },
+                  finish_reason: "tool_calls" }],
+    });
+  res.writeHead(200, { "content-type": "text/event-stream; charset=utf-8", "cache-control": "no-cache" });
+  const chunk = (choices, extra = {}) =>
+    res.write(`data: ${JSON.stringify({ id, object: "chat.completion.chunk", created, model, choices, ...extra })}\n\n`);
+  chunk([{ index: 0, delta: { role: "assistant", content: null, tool_calls: [{ index: 0, ...call }] },
+           finish_reason: null }]);
+  chunk([{ index: 0, delta: {}, finish_reason: "tool_calls" }]);
   if (request.stream_options?.include_usage) chunk([], { usage });
   res.end("data: [DONE]\n\n");
 }

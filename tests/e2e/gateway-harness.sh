@@ -120,6 +120,7 @@ KELVARDESK_E2E_MODEL_PID=$(cat "$run/model.pid")
 EOF
 }
 
+# Commands the agent runs on this host ask an operator first: the tests approve or deny them from the app.
 write_config() {
     local auto_approve=true
     [ "$KELVARDESK_E2E_APPROVAL" = 1 ] && auto_approve=false
@@ -150,6 +151,7 @@ write_config() {
     }
   },
   "agents": { "defaults": { "model": { "primary": "fake/fake-model" }, "heartbeat": { "every": "0m" } } },
+  "tools": { "exec": { "host": "gateway", "mode": "ask" } },
   "talk": {
     "provider": "openai",
     "providers": { "openai": { "apiKey": "fake-local", "baseUrl": "http://127.0.0.1:$KELVARDESK_E2E_MODEL_PORT/v1",

@@ -14,7 +14,10 @@ GatewayRepository::GatewayRepository(std::function<DeviceIdentity()> identity, Q
       _sessionFactory([this](const GatewayConnectConfig& config, GatewayPushHandler onPush,
                              GatewayDisconnectHandler onDisconnect) {
           return defaultGatewaySessionFactory(config, _identity, std::move(onPush), std::move(onDisconnect));
-      }) {}
+      }) {
+    _execApprovalExpiry.setSingleShot(true);
+    QObject::connect(&_execApprovalExpiry, &QTimer::timeout, this, &GatewayRepository::_dropExpiredExecApprovals);
+}
 
 GatewayRepository::~GatewayRepository() { dispose(); }
 
@@ -59,6 +62,7 @@ QCoro::Task<void> GatewayRepository::_connectWithMark(GatewayConnectConfig confi
     _reconnecting = reconnecting;
     _statusMessage = reconnecting ? std::optional(QStringLiteral("正在重新连接网关…")) : std::nullopt;
     _runId.clear();
+    _clearExecApprovals();
     emit changed();
     try {
         co_await _ensureSession(config);
@@ -164,6 +168,7 @@ QCoro::Task<void> GatewayRepository::_markConnected() {
     _statusMessage.reset();
     _historyLoading = false;
     emit changed();
+    _startFollowingExecApprovals();
     try {
         const QString key = co_await mainSessionKey();
         if (!self)
@@ -190,6 +195,7 @@ void GatewayRepository::_handleDisconnect(const QString& reason) {
         _sessionKey.reset();
         _sessions.clear();
     }
+    _clearExecApprovals();
     _statusMessage = reason == gatewayOversizedMessageReason()
                          ? QStringLiteral("网关发来的消息超出其声明的大小上限，连接已断开，正在自动重连…")
                          : QStringLiteral("与网关的连接已断开，正在自动重连…");
@@ -207,6 +213,7 @@ QCoro::Task<void> GatewayRepository::disconnect() {
     _reconnecting = false;
     _historyLoading = false;
     _statusMessage.reset();
+    _clearExecApprovals();
     emit changed();
     std::unique_ptr<GatewaySession> old = std::move(_session);
     _pendingSession = nullptr;
@@ -231,11 +238,15 @@ QCoro::Task<GatewayOperationResult<HelloOk>> GatewayRepository::probeServer(Gate
 
 QCoro::Task<Json> GatewayRepository::requestKnown(QString method, std::optional<Json> params,
                                                   std::optional<std::chrono::milliseconds> timeout) {
+    co_return co_await _sessionForKnown(method).request(method, std::move(params), timeout);
+}
+
+GatewaySession& GatewayRepository::_sessionForKnown(const QString& method) const {
     if (!OpenClawProtocolCatalog::supportsMethod(method))
         throw ArgumentError(QStringLiteral("method"), QStringLiteral("Not in the OpenClaw protocol catalog: ") + method);
     if (!_session)
         throw GatewayStateError(QStringLiteral("OpenClaw Gateway is not configured"));
-    co_return co_await _session->request(method, std::move(params), timeout);
+    return *_session;
 }
 
 void GatewayRepository::_handlePush(const GatewayPush& push, bool fromPending) {
@@ -262,6 +273,10 @@ void GatewayRepository::_handleGatewayEvent(const QString& event, const Json& pa
         _handleSessionMessageEvent(payload);
     else if (event == QLatin1String("sessions.changed"))
         _handleSessionsChanged();
+    else if (event == QLatin1String("exec.approval.requested"))
+        _handleExecApprovalRequested(payload);
+    else if (event == QLatin1String("exec.approval.resolved"))
+        _handleExecApprovalResolved(payload);
 }
 
 void GatewayRepository::dispose() {

@@ -3,6 +3,7 @@
 #include "data/model/ChatMessage.h"
 #include "data/model/GatewayClawHubInstallReview.h"
 #include "data/model/GatewayCronJob.h"
+#include "data/model/GatewayExecApproval.h"
 #include "data/model/GatewaySessionEntry.h"
 #include "data/model/GatewaySkill.h"
 #include "data/model/HelloOk.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <chrono>
 #include <functional>
@@ -122,6 +124,13 @@ public:
     void dismissClawHubSkillInstallReview();
     // How long an install may take before its outcome is checked in the skill list instead; tests shorten it.
     void setClawHubInstallTimeout(std::chrono::milliseconds timeout) { _clawHubInstallTimeout = timeout; }
+
+    // --- exec approvals: commands of the gateway's agent that wait for an operator's decision, oldest first.
+    // Followed while connected with the approvals scope: the list is read after every hello and kept current
+    // by the gateway's events; one leaves when it is decided (here or elsewhere) or expires. Resolving sends
+    // the decision; its failure propagates.
+    const QList<GatewayExecApproval>& execApprovals() const { return _execApprovals; }
+    QCoro::Task<void> resolveExecApproval(QString id, GatewayExecApprovalDecision decision);
 
     // --- observable state
     bool connected() const { return _connected; }
@@ -226,6 +235,25 @@ private:
     // sessions
     QCoro::Task<bool> _patchSessionLabel(QString agentId, QString label, QString key);
 
+    // exec approvals
+    bool _followsExecApprovals() const;
+    void _startFollowingExecApprovals();
+    QCoro::Task<void> _backfillExecApprovals(int generation);
+    void _handleExecApprovalRequested(const Json& payload);
+    void _handleExecApprovalResolved(const Json& payload);
+    // Shows the approvals that are not settled, taking the newer version of one already shown.
+    void _addExecApprovals(const QList<GatewayExecApproval>& approvals);
+    // Takes an approval off the list for good on this connection.
+    void _settleExecApproval(const QString& id);
+    void _dropExpiredExecApprovals();
+    // Replaces the list (oldest first) and sets the expiry timer; notifies when it changed.
+    void _showExecApprovals(QList<GatewayExecApproval> approvals);
+    // Forgets this connection's approvals; a backfill still on its way is dropped when it answers.
+    void _clearExecApprovals();
+
+    // The session for a request of method: it must be in the catalogue and a gateway configured.
+    GatewaySession& _sessionForKnown(const QString& method) const;
+
     // What an operation's error text says: the gateway's own message, an argument check naming its argument,
     // else the failure's text.
     static QString _failureDescription(const std::exception_ptr& error);
@@ -305,5 +333,12 @@ private:
     int _clawHubSearchSeq = 0;
     int _clawHubReviewSeq = 0;
     std::chrono::milliseconds _clawHubInstallTimeout{125000};
+    QList<GatewayExecApproval> _execApprovals;
+    // Ids decided or expired on this connection: a list answer written before the event must not bring one
+    // back.
+    QSet<QString> _settledExecApprovals;
+    // Each hello starts a new backfill; an answer to an older one is dropped.
+    int _execApprovalGeneration = 0;
+    QTimer _execApprovalExpiry;
 };
 

@@ -30,6 +30,10 @@ GatewayConnectConfig GatewayConnectConfig::fromServer(const ServerConfig& server
     else
         c.scopes = operatorScopes();
     c.caps = {QStringLiteral("chat-only-assistant-text")};
+    // The gateway sends exec approval requests, and lets a command wait for a decision at all, only to a
+    // connection that says it handles them.
+    if (c.scopes.contains(QStringLiteral("operator.approvals")))
+        c.caps << QStringLiteral("exec-approvals");
     return c;
 }
 

@@ -250,6 +250,22 @@ Json GatewaySession::_connectParams(const DeviceIdentity& identity, const QStrin
 
 QCoro::Task<Json> GatewaySession::request(QString method, std::optional<Json> params,
                                           std::optional<std::chrono::milliseconds> timeout) {
+    const Json response = co_await _answer(std::move(method), std::move(params), timeout);
+    std::optional<Json> payload = payloadObject(response, true);
+    if (!payload)
+        throw GatewayDecodingError("payload is not an object");
+    co_return std::move(*payload);
+}
+
+QCoro::Task<Json> GatewaySession::requestPayload(QString method, std::optional<Json> params,
+                                                 std::optional<std::chrono::milliseconds> timeout) {
+    const Json response = co_await _answer(std::move(method), std::move(params), timeout);
+    const auto payload = response.find("payload");
+    co_return payload == response.end() ? Json() : *payload;
+}
+
+QCoro::Task<Json> GatewaySession::_answer(QString method, std::optional<Json> params,
+                                          std::optional<std::chrono::milliseconds> timeout) {
     QPointer<GatewaySession> self(this);
     co_await connect();
     if (!self || !_socket || _state != GatewaySessionState::ready)
@@ -258,10 +274,7 @@ QCoro::Task<Json> GatewaySession::request(QString method, std::optional<Json> pa
         co_await _sendFrame(method, std::move(params), timeout.value_or(_timings.request), _generation);
     if (isFailure(response))
         std::rethrow_exception(responseError(response));
-    std::optional<Json> payload = payloadObject(response, true);
-    if (!payload)
-        throw GatewayDecodingError("payload is not an object");
-    co_return std::move(*payload);
+    co_return response;
 }
 
 QCoro::Task<Json> GatewaySession::_sendFrame(const QString& method, std::optional<Json> params,

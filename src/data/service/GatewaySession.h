@@ -47,6 +47,9 @@ public:
     // The response payload; an empty object when the gateway sent none.
     QCoro::Task<Json> request(QString method, std::optional<Json> params = std::nullopt,
                               std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // The response payload as sent, for the few methods that answer with a list: null when there was none.
+    QCoro::Task<Json> requestPayload(QString method, std::optional<Json> params = std::nullopt,
+                                     std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QCoro::Task<void> shutdown();
 
     GatewaySessionState state() const { return _state; }
@@ -60,6 +63,9 @@ private:
     };
 
     QCoro::Task<HelloOk> _attempt(qint64 generation);
+    // The whole successful "res" frame of a request, once connected; a refusal throws GatewayResponseError.
+    QCoro::Task<Json> _answer(QString method, std::optional<Json> params,
+                              std::optional<std::chrono::milliseconds> timeout);
     QCoro::Task<HelloOk> _sendConnect(qint64 generation);
     QCoro::Task<Json> _sendFrame(const QString& method, std::optional<Json> params, std::chrono::milliseconds timeout,
                                  qint64 generation);

@@ -34,6 +34,8 @@ Item {
         id: frame
         anchors.fill: parent
     }
+    // Over whichever frame stands, whenever the gateway holds a command for the user's decision.
+    ExecApprovalDialog {}
     Timer {
         id: rebuildSoon
         interval: 0

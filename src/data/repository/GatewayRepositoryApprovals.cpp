@@ -1,0 +1,140 @@
+// Exec approvals of GatewayRepository: following the commands the gateway holds for an operator, from its
+// list and its events, and deciding them.
+#include "data/model/GatewayExecApprovalList.h"
+#include "data/repository/GatewayRepository.h"
+#include "data/service/GatewayErrors.h"
+#include "data/service/GatewaySession.h"
+#include "util/DetachedTask.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <limits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRepository)
+
+namespace {
+const QString kListMethod = QStringLiteral("exec.approval.list");
+
+// The gateway refused a decision because the approval is no longer waiting: it was decided or it expired.
+bool isNoLongerPending(const GatewayResponseError& error) {
+    const QString reason = stringAt(error.details, "reason");
+    return reason == QLatin1String("APPROVAL_NOT_FOUND") ||
+           reason == QLatin1String("APPROVAL_ALREADY_RESOLVED");
+}
+} // namespace
+
+bool GatewayRepository::_followsExecApprovals() const {
+    const QStringList scopes = grantedScopes().value_or(_config ? _config->scopes : QStringList());
+    return scopes.contains(QStringLiteral("operator.approvals")) ||
+           scopes.contains(QStringLiteral("operator.admin"));
+}
+
+void GatewayRepository::_startFollowingExecApprovals() {
+    _clearExecApprovals();
+    // The events are handled from the hello on; the list adds what was asked before this connection.
+    if (_followsExecApprovals())
+        runDetached(_backfillExecApprovals(_execApprovalGeneration), lcRepository(),
+                    "Reading exec approvals");
+}
+
+QCoro::Task<void> GatewayRepository::_backfillExecApprovals(int generation) {
+    QPointer<GatewayRepository> self(this);
+    const Json answer = co_await _sessionForKnown(kListMethod).requestPayload(kListMethod);
+    if (!self || generation != _execApprovalGeneration)
+        co_return;
+    const GatewayExecApprovalList list = fromJson<GatewayExecApprovalList>(answer);
+    for (const QString& fault : list.skipped)
+        qCWarning(lcRepository).noquote() << "Skipped an exec approval the gateway listed:" << fault;
+    _addExecApprovals(list.approvals);
+}
+
+void GatewayRepository::_handleExecApprovalRequested(const Json& payload) {
+    try {
+        _addExecApprovals({fromJson<GatewayExecApproval>(payload)});
+    } catch (const std::runtime_error& e) {
+        qCWarning(lcRepository).noquote() << "Ignored an exec approval request:" << e.what();
+    }
+}
+
+void GatewayRepository::_handleExecApprovalResolved(const Json& payload) {
+    const QString id = stringAt(payload, "id");
+    if (id.isEmpty())
+        qCWarning(lcRepository) << "Ignored an exec approval resolution without an id";
+    else
+        _settleExecApproval(id);
+}
+
+void GatewayRepository::_addExecApprovals(const QList<GatewayExecApproval>& approvals) {
+    QList<GatewayExecApproval> next = _execApprovals;
+    for (const GatewayExecApproval& approval : approvals) {
+        if (_settledExecApprovals.contains(approval.id))
+            continue;
+        const auto shown = std::find_if(next.begin(), next.end(),
+                                        [&](const GatewayExecApproval& a) { return a.id == approval.id; });
+        if (shown == next.end())
+            next << approval;
+        else
+            *shown = approval;
+    }
+    _showExecApprovals(std::move(next));
+}
+
+void GatewayRepository::_settleExecApproval(const QString& id) {
+    _settledExecApprovals.insert(id);
+    QList<GatewayExecApproval> next = _execApprovals;
+    next.removeIf([&](const GatewayExecApproval& a) { return a.id == id; });
+    _showExecApprovals(std::move(next));
+}
+
+void GatewayRepository::_dropExpiredExecApprovals() {
+    _showExecApprovals(_execApprovals);
+}
+
+void GatewayRepository::_showExecApprovals(QList<GatewayExecApproval> approvals) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    approvals.removeIf([&](const GatewayExecApproval& a) {
+        if (a.expiresAtMs > now)
+            return false;
+        _settledExecApprovals.insert(a.id);
+        return true;
+    });
+    std::stable_sort(approvals.begin(), approvals.end(),
+                     [](const GatewayExecApproval& a, const GatewayExecApproval& b) {
+                         return a.createdAtMs < b.createdAtMs;
+                     });
+    _execApprovalExpiry.stop();
+    if (!approvals.isEmpty()) {
+        const qint64 first = std::min_element(approvals.begin(), approvals.end(),
+                                              [](const GatewayExecApproval& a, const GatewayExecApproval& b) {
+                                                  return a.expiresAtMs < b.expiresAtMs;
+                                              })
+                                 ->expiresAtMs;
+        _execApprovalExpiry.start(int(std::min<qint64>(first - now, std::numeric_limits<int>::max())));
+    }
+    if (approvals == _execApprovals)
+        return;
+    _execApprovals = std::move(approvals);
+    emit changed();
+}
+
+void GatewayRepository::_clearExecApprovals() {
+    ++_execApprovalGeneration;
+    _settledExecApprovals.clear();
+    _showExecApprovals({});
+}
+
+QCoro::Task<void> GatewayRepository::resolveExecApproval(QString id, GatewayExecApprovalDecision decision) {
+    QPointer<GatewayRepository> self(this);
+    const Json params{{"id", toStd(id)}, {"decision", toStd(gatewayExecApprovalDecisionText(decision))}};
+    try {
+        co_await requestKnown(QStringLiteral("exec.approval.resolve"), params);
+    } catch (const GatewayResponseError& e) {
+        // Its fate was sealed elsewhere: it waits no more, whatever the refusal's text says.
+        if (self && isNoLongerPending(e))
+            _settleExecApproval(id);
+        throw;
+    }
+    if (self)
+        _settleExecApproval(id);
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import KelvarDesk
+import KelvarDesk.Services
+
+// The gateway's agent wants to run a command on its host and waits for the user's word. The dialog stands
+// while any request waits, the oldest first: it goes only when the request is decided (here, elsewhere) or
+// expires, so a tap outside or Escape does not close it. "允许一次" runs this command once, "总是允许" also
+// trusts it from now on (offered only where the gateway takes it), "拒绝" refuses it.
+AppDialog {
+    id: dialog
+    objectName: "execApprovalDialog"
+
+    readonly property var request: ExecApprovalViewModel.current
+    readonly property bool answering: ExecApprovalViewModel.resolving
+
+    visible: ExecApprovalViewModel.pending
+    closePolicy: Popup.NoAutoClose
+    width: Math.min(560, parent ? parent.width - 2 * Theme.spacingXl : 560)
+    title: "智能体请求执行命令"
+
+    component Fact: RowLayout {
+        property string label
+        property string value
+        Layout.fillWidth: true
+        visible: value !== ""
+        spacing: Theme.spacingM
+        Label {
+            Layout.preferredWidth: 64
+            text: parent.label
+            color: Theme.outline
+        }
+        Label {
+            objectName: "approvalFact:" + parent.label
+            Layout.fillWidth: true
+            text: parent.value
+            wrapMode: Text.WrapAnywhere
+            color: Theme.textOnSurface
+        }
+    }
+
+    component Answer: Button {
+        id: answer
+        property color tone: Theme.textOnSurface
+        signal chosen()
+        flat: true
+        enabled: !dialog.answering
+        Material.foreground: tone
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: answer.chosen()
+        onClicked: answer.chosen()
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: Theme.spacingM
+
+        Label {
+            Layout.fillWidth: true
+            text: "它要在网关所在的主机上运行下面这条命令，请确认后再放行。"
+            wrapMode: Text.Wrap
+            color: Theme.textOnSurfaceVariant
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: command.implicitHeight + 2 * Theme.spacingM
+            radius: Theme.radiusM
+            color: Theme.sunken
+            border.color: Theme.hairline
+            Label {
+                id: command
+                objectName: "approvalCommand"
+                anchors.fill: parent
+                anchors.margins: Theme.spacingM
+                text: dialog.request.command ?? ""
+                wrapMode: Text.WrapAnywhere
+                font.family: "monospace"
+                color: Theme.textOnSurface
+            }
+        }
+        Label {
+            objectName: "approvalWarning"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.request.warning ?? ""
+            wrapMode: Text.Wrap
+            color: Theme.warning
+        }
+        Fact { label: "智能体"; value: dialog.request.agent ?? "" }
+        Fact { label: "会话"; value: dialog.request.session ?? "" }
+        Fact { label: "工作目录"; value: dialog.request.cwd ?? "" }
+        Fact { label: "剩余时间"; value: ExecApprovalViewModel.countdown }
+        Label {
+            objectName: "approvalQueue"
+            Layout.fillWidth: true
+            visible: ExecApprovalViewModel.waitingBehind > 0
+            text: "之后还有 " + ExecApprovalViewModel.waitingBehind + " 条请求等待审批"
+            color: Theme.outline
+            font.pixelSize: Theme.fontSmall
+        }
+    }
+
+    footer: RowLayout {
+        spacing: Theme.spacingS
+        Item { Layout.fillWidth: true }
+        Answer {
+            objectName: "approvalDeny"
+            text: "拒绝"
+            tone: Theme.danger
+            onChosen: ExecApprovalViewModel.deny()
+        }
+        Answer {
+            objectName: "approvalAllowAlways"
+            visible: dialog.request.canAllowAlways === true
+            text: "总是允许"
+            onChosen: ExecApprovalViewModel.allowAlways()
+        }
+        Answer {
+            objectName: "approvalAllowOnce"
+            Layout.rightMargin: Theme.spacingM
+            text: "允许一次"
+            tone: Theme.primary
+            onChosen: ExecApprovalViewModel.allowOnce()
+        }
+    }
+}
