@@ -21,6 +21,8 @@
 #include "ui/view_model/CustomComposerViewModel.h"
 #include "ui/view_model/DocsSite.h"
 #include "ui/view_model/IndexController.h"
+#include "ui/view_model/Live2dController.h"
+#include "ui/view_model/Live2dScreenModel.h"
 #include "ui/view_model/MarkdownBlockModel.h"
 #include "ui/view_model/MarkdownTableModel.h"
 #include "ui/view_model/MediaFetcher.h"
@@ -265,6 +267,9 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
+    qmlRegisterType<Live2dScreenModel>("KelvarDesk.Services", 1, 0, "Live2dScreenModel");
+    qmlRegisterUncreatableType<Live2dController>("KelvarDesk.Services", 1, 0, "Live2dController",
+                                                 QStringLiteral("made by the voice screen's view model"));
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) {
