@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/Providers.h"
+#include "data/service/ASRUtil.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
@@ -81,7 +82,7 @@ bool Application::_showDatabaseError(const StorageError& error) {
 
 bool Application::_startMain(const QString& movedDatabase) {
     // The service graph opens the preferences and makes the speech synthesis ready, waiting for nothing.
-    // Speech recognition starts initialising here, without being waited for, once it exists.
+    // Speech recognition starts initialising below, without being waited for.
 
     // Links in markdown text take the application palette's link colour: the dark theme's primary, readable
     // on its surfaces.
@@ -90,6 +91,7 @@ bool Application::_startMain(const QString& movedDatabase) {
     QGuiApplication::setPalette(palette);
 
     _providers = providersLocal(*_storage);
+    _providers->asrUtil().init();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     _providers->exposeTo(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/KelvarDesk/Main.qml")));

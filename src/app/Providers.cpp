@@ -4,6 +4,7 @@
 #include "data/repository/LocalGatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/repository/SettingRepository.h"
+#include "data/service/ASRUtil.h"
 #include "data/service/DeviceIdentityManager.h"
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/OpenClawEnvironment.h"
@@ -11,7 +12,8 @@
 #include "data/service/impl/OpenClawServiceFactory.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaAudioPlayer.h"
-#include "platform/SpeechRecognition.h"
+#include "platform/QtMicrophoneRecorder.h"
+#include "platform/SherpaOnnxSpeechEngineFactory.h"
 #include "platform/UrlOpener.h"
 #include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatViewModel.h"
@@ -27,6 +29,7 @@
 #include "ui/view_model/MarkdownTableModel.h"
 #include "ui/view_model/MediaFetcher.h"
 #include "ui/view_model/MediaOpener.h"
+#include "ui/view_model/MicDeviceDialogViewModel.h"
 #include "ui/view_model/ModelListViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/QrCodeViewModel.h"
@@ -40,6 +43,7 @@
 #include "ui/view_model/SetupViewModel.h"
 #include "ui/view_model/SidebarViewModel.h"
 #include "ui/view_model/SkillViewModel.h"
+#include "ui/view_model/VoiceInputViewModel.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -55,7 +59,10 @@ Providers::Providers(StorageService& storage, QObject* parent)
           EdgeTTSSettings::fromEnvironment(), [] { return std::make_unique<MediaAudioPlayer>(); }, QDir::tempPath())),
       _preferences(std::make_unique<SharedPreferencesService>(
           std::make_unique<QSettings>(AppPaths::preferencesFile(), QSettings::IniFormat))),
-      _settingRepository(std::make_unique<SettingRepository>(*_preferences, *_speechSynthesis)) {
+      _settingRepository(std::make_unique<SettingRepository>(*_preferences, *_speechSynthesis)),
+      _asrUtil(std::make_unique<ASRUtil>(std::make_unique<QtMicrophoneRecorder>(),
+                                         std::make_unique<SherpaOnnxSpeechEngineFactory>(),
+                                         QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("speech")))) {
     _speechSynthesis->initSetting();
     _settingRepository->applySavedSetting();
     connect(_speechSynthesis.get(), &EdgeTTSUtil::errorReported, this,
@@ -66,7 +73,6 @@ Providers::~Providers() {
     _modelListViewModel.reset();
     _setupModelViewModel.reset();
     _setupViewModel.reset();
-    _speechRecognition.reset();
     _settingViewmodel.reset();
     _mediaOpener.reset();
     _mediaFetcher.reset();
@@ -81,6 +87,7 @@ Providers::~Providers() {
     _notices.reset();
     _router.reset();
     _localGatewayRepository.reset();
+    _asrUtil.reset();
     _settingRepository.reset();
     _preferences.reset();
     _speechSynthesis.reset();
@@ -201,12 +208,6 @@ SettingViewmodel& Providers::settingViewmodel() {
     return *_settingViewmodel;
 }
 
-SpeechRecognition& Providers::speechRecognition() {
-    if (!_speechRecognition)
-        _speechRecognition = SpeechRecognition::createDefault();
-    return *_speechRecognition;
-}
-
 SetupViewModel& Providers::setupViewModel() {
     if (!_setupViewModel)
         _setupViewModel = std::make_unique<SetupViewModel>(localGatewayRepository(), openClawModelService());
@@ -258,13 +259,15 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
     exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
     exposeSingleton<SettingViewmodel, &Providers::settingViewmodel>(*this, "SettingViewmodel");
-    exposeSingleton<SpeechRecognition, &Providers::speechRecognition>(*this, "SpeechRecognition");
+    exposeSingleton<ASRUtil, &Providers::asrUtil>(*this, "ASRUtil");
     exposeSingleton<SetupViewModel, &Providers::setupViewModel>(*this, "SetupViewModel");
     exposeSingleton<SetupModelViewModel, &Providers::setupModelViewModel>(*this, "SetupModelViewModel");
     exposeSingleton<ModelListViewModel, &Providers::modelListViewModel>(*this, "ModelListViewModel");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
     qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
+    qmlRegisterType<VoiceInputViewModel>("KelvarDesk.Services", 1, 0, "VoiceInputViewModel");
+    qmlRegisterType<MicDeviceDialogViewModel>("KelvarDesk.Services", 1, 0, "MicDeviceDialogViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
     qmlRegisterType<Live2dScreenModel>("KelvarDesk.Services", 1, 0, "Live2dScreenModel");

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <memory>
 
+class ASRUtil;
 class ChatViewModel;
 class ConnViewModel;
 class CronViewModel;
@@ -33,7 +34,6 @@ class SettingViewmodel;
 class SetupModelViewModel;
 class SetupViewModel;
 class SharedPreferencesService;
-class SpeechRecognition;
 class StorageService;
 
 // The service graph: exactly one instance per type for the whole run. Eager entries are made at construction,
@@ -69,7 +69,7 @@ public:
     SharedPreferencesService& sharedPreferencesService() { return *_preferences; }
     SettingRepository& settingRepository() { return *_settingRepository; }
     SettingViewmodel& settingViewmodel();
-    SpeechRecognition& speechRecognition();
+    ASRUtil& asrUtil() { return *_asrUtil; }
     SetupViewModel& setupViewModel();
     SetupModelViewModel& setupModelViewModel();
     ModelListViewModel& modelListViewModel();
@@ -88,6 +88,7 @@ private:
     std::unique_ptr<EdgeTTSUtil> _speechSynthesis;
     std::unique_ptr<SharedPreferencesService> _preferences;
     std::unique_ptr<SettingRepository> _settingRepository;
+    std::unique_ptr<ASRUtil> _asrUtil;
     std::unique_ptr<SettingViewmodel> _settingViewmodel;
     std::unique_ptr<LocalGatewayRepository> _localGatewayRepository;
     std::unique_ptr<Router> _router;
@@ -102,7 +103,6 @@ private:
     std::unique_ptr<IndexController> _indexController;
     std::unique_ptr<MediaFetcher> _mediaFetcher;
     std::unique_ptr<MediaOpener> _mediaOpener;
-    std::unique_ptr<SpeechRecognition> _speechRecognition;
     std::unique_ptr<SetupViewModel> _setupViewModel;
     std::unique_ptr<SetupModelViewModel> _setupModelViewModel;
     std::unique_ptr<ModelListViewModel> _modelListViewModel;

@@ -1,5 +1,13 @@
 #include "ui/view_model/CustomComposerViewModel.h"
 
+#include "support/FakeAsrStack.h"
+#include "support/RunTask.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +76,76 @@ TEST(CustomComposerViewModelTest, DroppedUrlsBecomeLocalPaths) {
     EXPECT_EQ(CustomComposerViewModel::pathsOf(
                   {QUrl::fromLocalFile("/tmp/my file.txt"), QUrl("https://example.com/a")}),
               (QStringList{"/tmp/my file.txt", "https://example.com/a"}));
+}
+
+// A composer over a recogniser with fakes behind it; value 100 is heard as "你好", 200 as "再见".
+class ComposerSpeechTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script->texts = {{100, "你好"}, {200, "再见"}};
+        runTask(asr->initAsync());
+        composer.setAsr(asr.get());
+    }
+    void startTalking() {
+        composer.startRecording();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->isRecording(); }, 2000));
+    }
+    // Speech still in progress: only a stop turns it into a phrase.
+    void speak(qint16 value) { recorder->push(FakeMicrophoneRecorder::samples(value, 1600)); }
+
+    FakeAsrStack stack;
+    std::shared_ptr<FakeSpeechScript>& script = stack.script;
+    FakeMicrophoneRecorder* recorder = stack.recorder;
+    std::unique_ptr<ASRUtil>& asr = stack.asr;
+    CustomComposerViewModel composer;
+    QSignalSpy recognized{&composer, &CustomComposerViewModel::recognized};
+    QSignalSpy failed{&composer, &CustomComposerViewModel::recognitionFailed};
+    QSignalSpy noDevice{&composer, &CustomComposerViewModel::micDeviceUnavailable};
+};
+
+TEST_F(ComposerSpeechTest, AReleaseSendsTheLastPhraseAndACancelDropsIt) {
+    startTalking();
+    speak(100);
+    composer.stopRecording();
+    ASSERT_TRUE(recognized.wait(2000));
+    EXPECT_EQ(recognized.takeFirst().at(0).toString(), "你好");
+
+    startTalking();
+    speak(200);
+    composer.cancelRecording();
+    QTest::qWait(100);
+    EXPECT_TRUE(recognized.isEmpty());
+
+    startTalking(); // the next press sends again
+    speak(100);
+    composer.stopRecording();
+    ASSERT_TRUE(recognized.wait(2000));
+    EXPECT_EQ(recognized.takeFirst().at(0).toString(), "你好");
+}
+
+TEST_F(ComposerSpeechTest, TheMissingMicrophoneOpensTheDialogAndOtherErrorsAreShown) {
+    recorder->selfStopping = true; // starts, delivers nothing, stops
+    composer.startRecording();
+    ASSERT_TRUE(noDevice.wait(2000));
+    EXPECT_TRUE(failed.isEmpty());
+
+    recorder->selfStopping = false;
+    recorder->permission = false;
+    composer.startRecording();
+    ASSERT_TRUE(failed.wait(2000));
+    EXPECT_EQ(failed.takeFirst().at(0).toString(), "未获得麦克风权限，请在系统设置中允许访问麦克风");
+    EXPECT_EQ(noDevice.size(), 1);
+}
+
+TEST_F(ComposerSpeechTest, APressTakesTheCallbacksBackFromAnotherListener) {
+    QStringList elsewhere;
+    asr->setCallbacks({}, [&](const QString& text) { elsewhere << text; }); // as the voice screen does
+    startTalking();
+    speak(200);
+    composer.stopRecording();
+    ASSERT_TRUE(recognized.wait(2000));
+    EXPECT_EQ(recognized.takeFirst().at(0).toString(), "再见");
+    EXPECT_TRUE(elsewhere.isEmpty());
 }
 
 } // namespace

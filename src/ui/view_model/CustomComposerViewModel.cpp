@@ -1,12 +1,29 @@
 #include "ui/view_model/CustomComposerViewModel.h"
 
-#include "platform/SpeechRecognition.h"
+#include "data/service/ASRUtil.h"
 
+#include "util/DetachedTask.h"
+
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
+namespace {
+Q_LOGGING_CATEGORY(lcComposer, "CustomComposer")
+}
+
+const QString CustomComposerViewModel::noDeviceError = QStringLiteral("未检测到可用麦克风输入设备");
+
 CustomComposerViewModel::~CustomComposerViewModel() {
-    if (_recognizer)
-        _recognizer->stop();
+    if (_asr)
+        _asr->stop();
+}
+
+void CustomComposerViewModel::setAsr(ASRUtil* asr) {
+    if (asr == _asr)
+        return;
+    _asr = asr;
+    _initTalk();
+    emit asrChanged();
 }
 
 void CustomComposerViewModel::setInputMode(InputMode mode) {
@@ -14,10 +31,6 @@ void CustomComposerViewModel::setInputMode(InputMode mode) {
         return;
     _inputMode = mode;
     emit inputModeChanged();
-}
-
-bool CustomComposerViewModel::voiceAvailable() const {
-    return _recognizer && _recognizer->available();
 }
 
 QString CustomComposerViewModel::_quotePathIfNeeded(const QString& path) {
@@ -50,24 +63,48 @@ QString CustomComposerViewModel::insertDroppedPaths(const QString& current, cons
     return text;
 }
 
-void CustomComposerViewModel::startRecording() {
-    if (!_recognizer)
+void CustomComposerViewModel::_initTalk() {
+    if (!_asr)
         return;
-    // Taken back at every press: the voice screen registers its own callbacks while it is open.
     QPointer<CustomComposerViewModel> self(this);
-    _recognizer->setCallbacks(
+    _asr->setCallbacks(
         [self](const QString& error) {
-            if (self)
+            if (!self)
+                return;
+            if (error == noDeviceError)
+                emit self->micDeviceUnavailable();
+            else
                 emit self->recognitionFailed(error);
         },
         [self](const QString& text) {
-            if (self)
+            if (self && !self->_discarding)
                 emit self->recognized(text);
         });
-    _recognizer->start();
+}
+
+void CustomComposerViewModel::startRecording() {
+    if (!_asr)
+        return;
+    // Taken back at every press: the voice screen registers its own callbacks while it is open.
+    _initTalk();
+    _asr->start();
 }
 
 void CustomComposerViewModel::stopRecording() {
-    if (_recognizer)
-        _recognizer->stop();
+    if (_asr)
+        _asr->stop();
+}
+
+void CustomComposerViewModel::cancelRecording() {
+    if (!_asr)
+        return;
+    // Phrases still on their way from the recogniser belong to the cancelled press: dropped until the stop has
+    // delivered the last of them.
+    _discarding = true;
+    auto stopDiscarding = [](QPointer<CustomComposerViewModel> self, QPointer<ASRUtil> asr) -> QCoro::Task<void> {
+        co_await asr->stopAsync();
+        if (self)
+            self->_discarding = false;
+    };
+    runDetached(stopDiscarding(this, _asr), lcComposer(), "cancelRecording");
 }

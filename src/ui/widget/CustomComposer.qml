@@ -46,9 +46,14 @@ Rectangle {
 
     CustomComposerViewModel {
         id: composerState
-        recognizer: SpeechRecognition
+        asr: ASRUtil
         onRecognized: (text) => composer._handleSubmitted(text)
+        onMicDeviceUnavailable: micDialog.open()
         onRecognitionFailed: (text) => Notices.showError(text)
+    }
+
+    MicDeviceDialog {
+        id: micDialog
     }
 
     component ComposerIconButton: AbstractButton {
@@ -162,16 +167,12 @@ Rectangle {
                     }
                 }
 
-                Button {
-                    objectName: "pressToTalk"
+                VoiceInputButton {
                     Layout.fillWidth: true
                     visible: composer.voiceMode
-                    text: pressed ? "松开 发送" : "按住 说话"
-                    flat: true
-                    Accessible.name: "按住说话"
-                    onPressed: composerState.startRecording()
-                    onReleased: composerState.stopRecording()
-                    onCanceled: composerState.stopRecording()
+                    onStartRequested: composerState.startRecording()
+                    onStopRequested: composerState.stopRecording()
+                    onCancelRequested: composerState.cancelRecording()
                 }
 
                 ComposerIconButton {
@@ -199,7 +200,7 @@ Rectangle {
                 ComposerIconButton {
                     objectName: "inputModeSwitch"
                     Layout.alignment: Qt.AlignBottom
-                    visible: !composer.running && composerState.voiceAvailable && (composer.voiceMode || input.text.length === 0)
+                    visible: !composer.running && (composer.voiceMode || input.text.length === 0)
                     iconPath: composer.voiceMode ? Icons.keyboard : Icons.mic
                     ToolTip.text: composer.voiceMode ? "切换键盘输入" : "语音输入"
                     onClicked: composer._toggleInputMode()

@@ -1,0 +1,357 @@
+#include "data/service/ASRUtil.h"
+
+#include "util/AssetFile.h"
+#include "util/DetachedTask.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <exception>
+#include <variant>
+
+namespace {
+Q_LOGGING_CATEGORY(lcAsr, "ASRUtil")
+
+const QString kVadAsset = QStringLiteral("assets/silero_vad.onnx");
+const QString kModelAsset = QStringLiteral("assets/senseVoice/model.int8.onnx");
+const QString kTokensAsset = QStringLiteral("assets/senseVoice/tokens.txt");
+const QString kLexiconAsset = QStringLiteral("assets/hr/lexicon.txt");
+const QString kRuleFstAsset = QStringLiteral("assets/hr/replace.fst");
+
+const QString kNoDevice = QStringLiteral("未检测到可用麦克风输入设备");
+const QString kFillerWord = QStringLiteral("嗯");
+
+QString textOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Runs work on the worker thread; the coroutine resumes on context's thread with its value or its error.
+template <typename T>
+QCoro::Task<T> onWorker(QThreadPool& worker, QObject* context, std::function<T()> work) {
+    Completion<T> done;
+    worker.start([done, context, work = std::move(work)]() mutable {
+        std::optional<T> value;
+        std::exception_ptr error;
+        try {
+            value = work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [done, value = std::move(value), error]() mutable {
+                if (error)
+                    done.fail(error);
+                else
+                    done.complete(std::move(*value));
+            },
+            Qt::QueuedConnection);
+    });
+    co_return co_await done;
+}
+
+// Recognises and removes every complete utterance the detector holds.
+QStringList recognizeSegments(VoiceActivityDetector& detector, OfflineRecognizer& recognizer) {
+    QStringList texts;
+    while (!detector.empty()) {
+        const SpeechSegment segment = detector.front();
+        texts << recognizer.recognize(segment.samples, ASRUtil::sampleRate);
+        detector.pop();
+    }
+    return texts;
+}
+
+QString encoderName(AudioEncoder encoder) {
+    switch (encoder) {
+    case AudioEncoder::AacLc:
+        return QStringLiteral("aacLc");
+    case AudioEncoder::AacEld:
+        return QStringLiteral("aacEld");
+    case AudioEncoder::AacHe:
+        return QStringLiteral("aacHe");
+    case AudioEncoder::AmrNb:
+        return QStringLiteral("amrNb");
+    case AudioEncoder::AmrWb:
+        return QStringLiteral("amrWb");
+    case AudioEncoder::Opus:
+        return QStringLiteral("opus");
+    case AudioEncoder::Flac:
+        return QStringLiteral("flac");
+    case AudioEncoder::Wav:
+        return QStringLiteral("wav");
+    case AudioEncoder::Pcm16bits:
+        return QStringLiteral("pcm16bits");
+    }
+    return {};
+}
+
+QString stateName(RecorderState state) {
+    switch (state) {
+    case RecorderState::Recording:
+        return QStringLiteral("record");
+    case RecorderState::Paused:
+        return QStringLiteral("pause");
+    case RecorderState::Stopped:
+        return QStringLiteral("stop");
+    }
+    return {};
+}
+} // namespace
+
+ASRUtil::ASRUtil(std::unique_ptr<MicrophoneRecorder> recorder, std::unique_ptr<SpeechEngineFactory> engines,
+                 QString supportFolder, QObject* parent)
+    : QObject(parent), _recorder(std::move(recorder)), _engines(std::move(engines)),
+      _supportFolder(std::move(supportFolder)) {
+    _worker.setMaxThreadCount(1);
+    // The worker thread keeps the engine's thread-local state; it is ended with this object only.
+    _worker.setExpiryTimeout(-1);
+}
+
+ASRUtil::~ASRUtil() {
+    _worker.waitForDone();
+}
+
+void ASRUtil::init() {
+    runDetached(initAsync(), lcAsr(), "init");
+}
+
+bool ASRUtil::isInitialized() const {
+    return _initialization.isDone();
+}
+
+QCoro::Task<void> ASRUtil::initAsync() {
+    if (_initialization.isDone() || _initializing)
+        co_return;
+    _initializing = true;
+    try {
+        connect(_recorder.get(), &MicrophoneRecorder::stateChanged, this, &ASRUtil::_onRecorderStateChanged);
+        connect(_recorder.get(), &MicrophoneRecorder::chunkReceived, this, &ASRUtil::_handleChunk);
+        connect(_recorder.get(), &MicrophoneRecorder::streamEnded, this,
+                [] { qCInfo(lcAsr) << "stream stopped."; });
+        co_await _createEngines();
+        _initialization.complete();
+        if (_initCallback)
+            _initCallback();
+        _initializing = false;
+    } catch (...) {
+        _initializing = false;
+        const QString error = textOf(std::current_exception());
+        _initError = error;
+        _reportError(QStringLiteral("语音引擎初始化失败"), error);
+        _initialization.complete();
+    }
+}
+
+// Loading the library and the models takes seconds: it happens on the worker, away from the window.
+QCoro::Task<void> ASRUtil::_createEngines() {
+    SpeechEngineFactory* engines = _engines.get();
+    const QString root = engines->assetRoot();
+    const QString folder = _supportFolder;
+    struct Made {
+        VadConfig vadConfig;
+        std::shared_ptr<VoiceActivityDetector> detector;
+        std::shared_ptr<OfflineRecognizer> recognizer;
+    };
+    std::function<Made()> work = [engines, root, folder] {
+        engines->initialize();
+        Made made;
+        made.vadConfig.model = copyAssetFile(root, kVadAsset, folder);
+        made.vadConfig.sampleRate = sampleRate;
+        made.vadConfig.windowSize = windowSize;
+        made.detector = engines->createDetector(made.vadConfig);
+        OfflineRecognizerConfig config;
+        config.model = copyAssetFile(root, kModelAsset, folder);
+        config.tokens = copyAssetFile(root, kTokensAsset, folder);
+        config.homophoneLexicon = copyAssetFile(root, kLexiconAsset, folder);
+        config.homophoneRuleFsts = copyAssetFile(root, kRuleFstAsset, folder);
+        config.sampleRate = sampleRate;
+        made.recognizer = engines->createRecognizer(config);
+        return made;
+    };
+    Made made = co_await onWorker(_worker, this, std::move(work));
+    _vadConfig = made.vadConfig;
+    _detector = std::move(made.detector);
+    _recognizer = std::move(made.recognizer);
+    _buffer = std::make_unique<SampleRingBuffer>(bufferCapacity);
+}
+
+void ASRUtil::setCallbacks(TextCallback onError, TextCallback onResult, StateCallback onStateChanged,
+                           std::function<void()> initCallback) {
+    _onError = std::move(onError);
+    _onResult = std::move(onResult);
+    _onStateChanged = std::move(onStateChanged);
+    _initCallback = std::move(initCallback);
+}
+
+void ASRUtil::_onRecorderStateChanged(RecorderState state) {
+    _recorderState = state;
+    qCInfo(lcAsr) << "录音状态:" << stateName(state);
+    if (state == RecorderState::Recording) {
+        _recordingStarted = true;
+    } else if (state == RecorderState::Stopped) {
+        const bool stoppedWithoutAudio = _recordingStarted && !_audioReceived && !_stopRequested;
+        _recordingStarted = false;
+        if (stoppedWithoutAudio && !_deviceErrorReported) {
+            _deviceErrorReported = true;
+            _reportError(kNoDevice);
+        }
+    }
+    if (_onStateChanged)
+        _onStateChanged(state);
+}
+
+QCoro::Task<bool> ASRUtil::startAsync() {
+    if (_starting || _recorder->isRecording())
+        co_return true;
+    _starting = true;
+    try {
+        co_await _initialization;
+        co_await stopAsync();
+        _recordingStarted = false;
+        _audioReceived = false;
+        _stopRequested = false;
+
+        auto refuse = [this](const QString& message) {
+            _reportError(message);
+            _starting = false;
+            return false;
+        };
+        if (_initError)
+            co_return refuse(QStringLiteral("语音引擎未初始化成功：") + *_initError);
+        if (!_detector || !_buffer || !_recognizer)
+            co_return refuse(QStringLiteral("语音引擎未初始化完成，无法录音"));
+        if (!_recorder->hasPermission())
+            co_return refuse(QStringLiteral("未获得麦克风权限，请在系统设置中允许访问麦克风"));
+        try {
+            const QStringList devices = _recorder->listInputDevices();
+            qCInfo(lcAsr) << "录音输入设备: " << devices;
+            if (devices.isEmpty())
+                co_return refuse(kNoDevice);
+        } catch (const std::exception&) {
+            qCWarning(lcAsr) << "枚举录音输入设备失败，继续启动录音";
+        }
+        if (!_isEncoderSupported())
+            co_return refuse(QStringLiteral("当前平台不支持 pcm16bits 编码"));
+
+        _recorder->startStream(RecordConfig{});
+        _starting = false;
+        co_return true;
+    } catch (...) {
+        const QString error = textOf(std::current_exception());
+        qCWarning(lcAsr) << "启动录音失败" << error;
+        _reportError(QStringLiteral("启动录音失败：") + error +
+                     QStringLiteral("\n若提示与麦克风设备相关，请检查 "
+                                    "系统设置-隐私-麦克风-“允许桌面应用访问你的麦克风”是否开启"));
+        _starting = false;
+        co_return false;
+    }
+}
+
+void ASRUtil::start() {
+    runDetached([](ASRUtil* self) -> QCoro::Task<void> { co_await self->startAsync(); }(this), lcAsr(),
+                "start");
+}
+
+bool ASRUtil::_isEncoderSupported() {
+    if (_recorder->isEncoderSupported(AudioEncoder::Pcm16bits))
+        return true;
+    qCWarning(lcAsr) << "pcm16bits is not supported on this platform.";
+    qCWarning(lcAsr) << "Supported encoders are:";
+    for (AudioEncoder encoder : {AudioEncoder::AacLc, AudioEncoder::AacEld, AudioEncoder::AacHe,
+                                 AudioEncoder::AmrNb, AudioEncoder::AmrWb, AudioEncoder::Opus,
+                                 AudioEncoder::Flac, AudioEncoder::Wav, AudioEncoder::Pcm16bits})
+        if (_recorder->isEncoderSupported(encoder))
+            qCWarning(lcAsr) << "- " << encoderName(encoder);
+    return _recorder->isEncoderSupported(AudioEncoder::Pcm16bits);
+}
+
+void ASRUtil::_handleChunk(const QByteArray& pcm) {
+    _audioReceived = true;
+    if (!_buffer)
+        return;
+    _buffer->push(convertBytesToFloat32(pcm));
+    std::vector<std::vector<float>> windows;
+    while (_buffer->size() > std::size_t(windowSize))
+        windows.push_back(_buffer->take(windowSize));
+    if (windows.empty())
+        return;
+    VoiceActivityDetector* detector = _detector.get();
+    OfflineRecognizer* recognizer = _recognizer.get();
+    _worker.start([this, detector, recognizer, windows = std::move(windows)] {
+        QStringList texts;
+        try {
+            for (const auto& window : windows) {
+                detector->acceptWaveform(window.data(), int(window.size()));
+                texts << recognizeSegments(*detector, *recognizer);
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcAsr) << "识别失败" << e.what();
+        }
+        if (!texts.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, texts] { _deliver(texts, true); }, Qt::QueuedConnection);
+    });
+}
+
+void ASRUtil::_deliver(const QStringList& texts, bool whileRecording) {
+    for (const QString& text : texts) {
+        // A lone "嗯" is how the model hears breathing and background noise while the microphone is open.
+        if (whileRecording && text == kFillerWord)
+            continue;
+        if (_onResult)
+            _onResult(text);
+    }
+}
+
+QCoro::Task<void> ASRUtil::stopAsync() {
+    _stopRequested = true;
+    _recorder->stop();
+    if (!_detector || !_recognizer)
+        co_return;
+    VoiceActivityDetector* detector = _detector.get();
+    OfflineRecognizer* recognizer = _recognizer.get();
+    std::function<QStringList()> flush = [detector, recognizer] {
+        detector->flush();
+        return recognizeSegments(*detector, *recognizer);
+    };
+    QStringList texts;
+    try {
+        texts = co_await onWorker(_worker, this, std::move(flush));
+    } catch (const std::exception& e) {
+        qCWarning(lcAsr) << "识别失败" << e.what();
+    }
+    _deliver(texts, false);
+}
+
+void ASRUtil::stop() {
+    runDetached(stopAsync(), lcAsr(), "stop");
+}
+
+void ASRUtil::pause() {
+    if (!_recorder->isRecording())
+        return;
+    qCInfo(lcAsr) << "暂停录音";
+    _recorder->pause();
+}
+
+void ASRUtil::resume() {
+    if (!_recorder->isPaused())
+        return;
+    qCInfo(lcAsr) << "iOS 重新启动录音";
+    try {
+        _recorder->resume();
+    } catch (const std::exception& e) {
+        qCWarning(lcAsr) << "恢复录音失败" << e.what();
+    }
+}
+
+void ASRUtil::_reportError(const QString& message, const QString& error) {
+    qCCritical(lcAsr).noquote() << (error.isEmpty() ? message : message + QStringLiteral(" => ") + error);
+    if (_onError)
+        _onError(message);
+}

@@ -1,0 +1,299 @@
+#include "data/service/ASRUtil.h"
+
+#include "support/FakeAsrStack.h"
+#include "support/RunTask.h"
+#include "util/AssetFile.h"
+#include "util/AudioSamples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNoDevice = QStringLiteral("未检测到可用麦克风输入设备");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An ASRUtil over the fakes, with the five model assets present, recording what reaches its callbacks.
+class ASRUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script->texts = {{100, "你好"}, {200, "今天天气怎么样"}, {300, "嗯"}, {400, ""}};
+        asr->setCallbacks([this](const QString& e) { errors << e; },
+                          [this](const QString& t) { results << t; },
+                          [this](RecorderState s) { states << s; }, [this] { ++initCallbacks; });
+    }
+
+    // An utterance: speech of one value, then enough silence to end it.
+    void say(qint16 value, int speech = 1600) {
+        recorder->push(FakeMicrophoneRecorder::samples(value, speech));
+        recorder->push(FakeMicrophoneRecorder::samples(0, 1024));
+    }
+    bool waitForResults(qsizetype count) {
+        return QTest::qWaitFor([&] { return results.size() >= count; }, 5000);
+    }
+
+    FakeAsrStack stack;
+    QTemporaryDir& support = stack.support;
+    std::shared_ptr<FakeSpeechScript>& script = stack.script;
+    FakeMicrophoneRecorder* recorder = stack.recorder;
+    std::unique_ptr<ASRUtil>& asr = stack.asr;
+    QStringList errors, results;
+    QList<RecorderState> states;
+    int initCallbacks = 0;
+};
+
+TEST_F(ASRUtilTest, InitRunsOnceAndCopiesTheModelsIntoTheSupportFolder) {
+    runTask(asr->initAsync());
+    runTask(asr->initAsync());
+    EXPECT_TRUE(asr->isInitialized());
+    EXPECT_EQ(initCallbacks, 1);
+    EXPECT_TRUE(errors.isEmpty());
+    ASSERT_TRUE(script->vadConfig && script->recognizerConfig);
+    EXPECT_EQ(script->vadConfig->model, QDir(support.path()).filePath("silero_vad.onnx"));
+    EXPECT_EQ(script->recognizerConfig->model, QDir(support.path()).filePath("model.int8.onnx"));
+    EXPECT_EQ(script->recognizerConfig->homophoneRuleFsts, QDir(support.path()).filePath("replace.fst"));
+    EXPECT_EQ(readFile(script->recognizerConfig->tokens), "senseVoice/tokens.txt");
+}
+
+TEST_F(ASRUtilTest, StartTwiceInARowStartsTheRecorderOnce) {
+    runTask(asr->initAsync());
+    auto first = asr->startAsync();
+    auto second = asr->startAsync(); // while the first still runs
+    EXPECT_TRUE(runTask(std::move(second)));
+    EXPECT_TRUE(runTask(std::move(first)));
+    EXPECT_TRUE(runTask(asr->startAsync())); // while recording
+    EXPECT_EQ(recorder->starts, 1);
+    EXPECT_EQ(recorder->lastConfig->sampleRate, 16000);
+    EXPECT_EQ(recorder->lastConfig->numChannels, 1);
+    EXPECT_EQ(recorder->lastConfig->encoder, AudioEncoder::Pcm16bits);
+    EXPECT_EQ(states, QList<RecorderState>{RecorderState::Recording});
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ASRUtilTest, StartBeforeInitHasFinishedWaitsForIt) {
+    QSemaphore gate;
+    script->beforeRecognizer = [&] { gate.acquire(); };
+    asr->init();
+    auto started = asr->startAsync();
+    QTest::qWait(50);
+    EXPECT_FALSE(asr->isInitialized());
+    EXPECT_EQ(recorder->starts, 0);
+    gate.release();
+    EXPECT_TRUE(runTask(std::move(started)));
+    EXPECT_EQ(recorder->starts, 1);
+}
+
+TEST(ASRUtilInitTest, AFailedInitIsReportedOnceAndThenByEveryStart) {
+    const struct {
+        const char* name;
+        std::function<void(FakeSpeechScript&)> breakIt;
+        bool withModels;
+        QString reason; // a part of the error passed on by start
+    } cases[] = {
+        {"library missing",
+         [](FakeSpeechScript& s) { s.initializeError = "libsherpa-onnx-c-api.so not found"; }, true,
+         "libsherpa-onnx-c-api.so not found"},
+        {"detector refused", [](FakeSpeechScript& s) { s.detectorError = "bad vad model"; }, true,
+         "bad vad model"},
+        {"recogniser refused", [](FakeSpeechScript& s) { s.recognizerError = "bad model"; }, true,
+         "bad model"},
+        {"no model files", [](FakeSpeechScript&) {}, false, "silero_vad.onnx"},
+    };
+    for (const auto& c : cases) {
+        FakeAsrStack stack(c.withModels);
+        c.breakIt(*stack.script);
+        ASRUtil& asr = *stack.asr;
+        FakeMicrophoneRecorder* mic = stack.recorder;
+        QStringList errors;
+        int initCallbacks = 0;
+        asr.setCallbacks([&](const QString& e) { errors << e; }, {}, {}, [&] { ++initCallbacks; });
+        runTask(asr.initAsync());
+        EXPECT_TRUE(asr.isInitialized()) << c.name;
+        EXPECT_EQ(errors, QStringList{"语音引擎初始化失败"}) << c.name;
+        EXPECT_EQ(initCallbacks, 0) << c.name;
+
+        runTask(asr.initAsync()); // not retried
+        EXPECT_EQ(errors.size(), 1) << c.name;
+        EXPECT_FALSE(runTask(asr.startAsync())) << c.name;
+        ASSERT_EQ(errors.size(), 2) << c.name;
+        EXPECT_TRUE(errors[1].startsWith("语音引擎未初始化成功：")) << c.name;
+        EXPECT_TRUE(errors[1].contains(c.reason)) << c.name << " " << errors[1].toStdString();
+        EXPECT_EQ(mic->starts, 0) << c.name;
+    }
+}
+
+TEST_F(ASRUtilTest, StartRefusesWhatCannotRecordWithItsReason) {
+    const struct {
+        const char* name;
+        std::function<void(FakeMicrophoneRecorder&)> setUp;
+        QString error; // none: recording starts
+    } cases[] = {
+        {"no permission", [](FakeMicrophoneRecorder& r) { r.permission = false; },
+         "未获得麦克风权限，请在系统设置中允许访问麦克风"},
+        {"no input device", [](FakeMicrophoneRecorder& r) { r.devices.clear(); }, kNoDevice},
+        {"no pcm16 encoder",
+         [](FakeMicrophoneRecorder& r) {
+             r.encoders = {AudioEncoder::Wav, AudioEncoder::Opus};
+         },
+         "当前平台不支持 pcm16bits 编码"},
+        {"device list unavailable", [](FakeMicrophoneRecorder& r) { r.listingError = "no backend"; }, ""},
+        {"recorder throws", [](FakeMicrophoneRecorder& r) { r.startError = "device busy"; },
+         "启动录音失败：device busy\n若提示与麦克风设备相关，请检查 "
+         "系统设置-隐私-麦克风-“允许桌面应用访问你的麦克风”是否开启"},
+    };
+    runTask(asr->initAsync());
+    for (const auto& c : cases) {
+        FakeMicrophoneRecorder fresh;
+        recorder->permission = fresh.permission;
+        recorder->devices = fresh.devices;
+        recorder->encoders = fresh.encoders;
+        recorder->listingError.reset();
+        recorder->startError.reset();
+        recorder->stop();
+        c.setUp(*recorder);
+        errors.clear();
+        const int startsBefore = recorder->starts;
+        const bool started = runTask(asr->startAsync());
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(started) << c.name;
+            EXPECT_TRUE(errors.isEmpty()) << c.name;
+            EXPECT_EQ(recorder->starts, startsBefore + 1) << c.name;
+        } else {
+            EXPECT_FALSE(started) << c.name;
+            EXPECT_EQ(errors, QStringList{c.error}) << c.name;
+        }
+    }
+}
+
+TEST_F(ASRUtilTest, ARecorderThatStopsByItselfWithoutAudioIsReportedOncePerRun) {
+    runTask(asr->initAsync());
+    recorder->selfStopping = true;
+    EXPECT_TRUE(runTask(asr->startAsync()));
+    EXPECT_EQ(errors, QStringList{kNoDevice});
+    EXPECT_EQ(states, (QList<RecorderState>{RecorderState::Recording, RecorderState::Stopped}));
+    EXPECT_TRUE(runTask(asr->startAsync()));
+    EXPECT_EQ(errors, QStringList{kNoDevice});
+    EXPECT_EQ(recorder->starts, 2);
+}
+
+TEST_F(ASRUtilTest, AStopThatWasAskedForOrFollowsAudioIsNoDeviceError) {
+    runTask(asr->initAsync());
+    EXPECT_TRUE(runTask(asr->startAsync()));
+    runTask(asr->stopAsync());
+    EXPECT_TRUE(runTask(asr->startAsync()));
+    recorder->push(FakeMicrophoneRecorder::samples(0, 100));
+    recorder->setState(RecorderState::Stopped); // by itself, after audio came
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ASRUtilTest, PhrasesArriveInOrderWhileRecordingAndAFillerIsDroppedThere) {
+    runTask(asr->initAsync());
+    ASSERT_TRUE(runTask(asr->startAsync()));
+    say(100);
+    say(300); // "嗯"
+    say(200);
+    say(400); // nothing recognised
+    ASSERT_TRUE(waitForResults(3));
+    QTest::qWait(20);
+    EXPECT_EQ(results, (QStringList{"你好", "今天天气怎么样", ""}));
+    EXPECT_EQ(script->recognized, 4);
+}
+
+TEST_F(ASRUtilTest, StopDeliversTheSpeechInProgressUnfiltered) {
+    runTask(asr->initAsync());
+    ASSERT_TRUE(runTask(asr->startAsync()));
+    recorder->push(FakeMicrophoneRecorder::samples(300, 1600)); // "嗯", not yet ended by silence
+    runTask(asr->stopAsync());
+    EXPECT_EQ(results, QStringList{"嗯"});
+    EXPECT_EQ(recorder->stops, 2); // the stop at start, and this one
+
+    ASSERT_TRUE(runTask(asr->startAsync()));
+    recorder->push(FakeMicrophoneRecorder::samples(400, 1600));
+    runTask(asr->stopAsync());
+    EXPECT_EQ(results, (QStringList{"嗯", ""}));
+}
+
+TEST_F(ASRUtilTest, PauseAndResumeOnlyFromTheMatchingState) {
+    runTask(asr->initAsync());
+    asr->pause();
+    asr->resume();
+    EXPECT_EQ(recorder->pauses, 0);
+    EXPECT_EQ(recorder->resumes, 0);
+    ASSERT_TRUE(runTask(asr->startAsync()));
+    asr->resume();
+    asr->pause();
+    asr->pause();
+    asr->resume();
+    EXPECT_EQ(recorder->pauses, 1);
+    EXPECT_EQ(recorder->resumes, 1);
+    EXPECT_EQ(states.last(), RecorderState::Recording);
+}
+
+TEST(AudioSamplesTest, BytesBecomeLittleEndianSamplesOverThirtyTwoThousandSevenHundredSixtyEight) {
+    const struct {
+        QByteArray bytes;
+        std::vector<float> samples;
+    } cases[] = {
+        {QByteArray("\x00\x80", 2), {-1.0f}},
+        {QByteArray("\xFF\x7F", 2), {32767.0f / 32768.0f}},
+        {QByteArray("\x00\x00\x01\x00\xFF\xFF", 6), {0.0f, 1.0f / 32768.0f, -1.0f / 32768.0f}},
+        {QByteArray("\x00\x40\x7F", 3), {0.5f}}, // the odd last byte is ignored
+        {QByteArray(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(convertBytesToFloat32(c.bytes), c.samples) << c.bytes.toHex().toStdString();
+}
+
+TEST(AudioSamplesTest, TheRingBufferKeepsOrderAcrossTheWrapAndWhenItGrows) {
+    SampleRingBuffer buffer(4);
+    buffer.push({1, 2, 3});
+    EXPECT_EQ(buffer.take(2), (std::vector<float>{1, 2}));
+    buffer.push({4, 5, 6}); // wraps round
+    EXPECT_EQ(buffer.size(), 4u);
+    buffer.push({7, 8}); // more than the room left
+    EXPECT_EQ(buffer.take(10), (std::vector<float>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
+TEST(AssetFileTest, ACopyOfTheSameLengthIsKeptAndAnotherIsOverwritten) {
+    QTemporaryDir root, folder;
+    writeFile(root.filePath("assets/hr/lexicon.txt"), "new lexicon");
+    const QString target = QDir(folder.path()).filePath("lexicon.txt");
+
+    EXPECT_EQ(copyAssetFile(root.path(), "assets/hr/lexicon.txt", folder.path()), target);
+    EXPECT_EQ(readFile(target), "new lexicon");
+
+    writeFile(target, "old lexicon"); // same length: taken as the copy already made
+    copyAssetFile(root.path(), "assets/hr/lexicon.txt", folder.path());
+    EXPECT_EQ(readFile(target), "old lexicon");
+
+    writeFile(target, "older lexicon");
+    copyAssetFile(root.path(), "assets/hr/lexicon.txt", folder.path());
+    EXPECT_EQ(readFile(target), "new lexicon");
+}
+
+TEST(AssetFileTest, AFolderAtTheTargetIsReturnedAndAMissingAssetFails) {
+    QTemporaryDir root, folder;
+    QDir(folder.path()).mkpath("senseVoice");
+    EXPECT_EQ(copyAssetFile(root.path(), "assets/senseVoice", folder.path()),
+              QDir(folder.path()).filePath("senseVoice"));
+    EXPECT_THROW(copyAssetFile(root.path(), "assets/silero_vad.onnx", folder.path()), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("silero_vad.onnx")));
+}
+
+} // namespace
