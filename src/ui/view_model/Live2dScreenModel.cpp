@@ -3,11 +3,9 @@
 #include "platform/AssetHttpServer.h"
 #include "ui/view_model/Live2dController.h"
 
-#include <QLoggingCategory>
-
 #include <QCoroTimer>
-
-#include <stdexcept>
+#include <QLoggingCategory>
+#include <QTimer>
 
 namespace {
 Q_LOGGING_CATEGORY(lcLive2d, "Live2dScreen")
@@ -16,10 +14,10 @@ const QString kPlaybackFinished = QStringLiteral("音频播放完成");
 const QString kPlaybackStopped = QStringLiteral("音频播放已停止");
 const QString kPlaybackFailed = QStringLiteral("音频播放出错");
 
-// Runs in the page with SOURCE replaced by the audio's source as a single-quoted string. A data URI is decoded
-// here rather than fetched: a spoken sentence in Base64 runs past the web view's URL length limit. Decoding
-// resamples to the decoding context's rate, so the context is made at the audio's own rate where its header
-// tells it (MP3 frames, WAV); the WAV data then keeps the rate the audio came with.
+// Runs in the page with SOURCE replaced by the audio's source as a single-quoted string. A data URI is
+// decoded here rather than fetched: a spoken sentence in Base64 runs past the web view's URL length limit.
+// Decoding resamples to the decoding context's rate, so the context is made at the audio's own rate where its
+// header tells it (MP3 frames, WAV); the WAV data then keeps the rate the audio came with.
 const char kDecodeToWavTemplate[] = R"JS((async function () {
   const source = 'SOURCE';
   function sampleRateOf(bytes) {
@@ -176,7 +174,12 @@ QCoro::Task<void> Live2dScreenModel::speakEncodedAudio(QString source) {
         if (!_runScript(QStringLiteral("stopAudio();")))
             qCDebug(lcLive2d) << "停止播放出错: 网页视图已关闭";
         QPointer<Live2dScreenModel> self(this);
-        co_await QCoro::sleepFor(kStopWait);
+        // A coarse timer may fire up to 5 % early; the page is given the whole second.
+        QTimer wait;
+        wait.setTimerType(Qt::PreciseTimer);
+        wait.setSingleShot(true);
+        wait.start(kStopWait);
+        co_await wait;
         // Closed while waiting: the audio has nowhere to go.
         if (!self)
             co_return;
