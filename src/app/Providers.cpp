@@ -43,6 +43,8 @@
 #include "ui/view_model/SetupViewModel.h"
 #include "ui/view_model/SidebarViewModel.h"
 #include "ui/view_model/SkillViewModel.h"
+#include "ui/view_model/VoiceViewModel.h"
+#include "ui/view_model/VoiceViewModelFactory.h"
 #include "ui/view_model/VoiceInputViewModel.h"
 
 #include <QDir>
@@ -70,6 +72,7 @@ Providers::Providers(StorageService& storage, QObject* parent)
 }
 
 Providers::~Providers() {
+    _voiceViewModelFactory.reset();
     _modelListViewModel.reset();
     _setupModelViewModel.reset();
     _setupViewModel.reset();
@@ -227,6 +230,13 @@ ModelListViewModel& Providers::modelListViewModel() {
     return *_modelListViewModel;
 }
 
+VoiceViewModelFactory& Providers::voiceViewModelFactory() {
+    if (!_voiceViewModelFactory)
+        _voiceViewModelFactory = std::make_unique<VoiceViewModelFactory>(chatViewModel(), asrUtil(), speechSynthesis(),
+                                                                         settingRepository(), notices());
+    return *_voiceViewModelFactory;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -270,6 +280,9 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<MicDeviceDialogViewModel>("KelvarDesk.Services", 1, 0, "MicDeviceDialogViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
+    exposeSingleton<VoiceViewModelFactory, &Providers::voiceViewModelFactory>(*this, "VoiceViewModelFactory");
+    qmlRegisterUncreatableType<VoiceViewModel>("KelvarDesk.Services", 1, 0, "VoiceViewModel",
+                                               QStringLiteral("made by VoiceViewModelFactory"));
     qmlRegisterType<Live2dScreenModel>("KelvarDesk.Services", 1, 0, "Live2dScreenModel");
     qmlRegisterUncreatableType<Live2dController>("KelvarDesk.Services", 1, 0, "Live2dController",
                                                  QStringLiteral("made by the voice screen's view model"));

@@ -36,17 +36,18 @@ quint16 AssetHttpServer::listen(quint16 preferredPort) {
     if (_server)
         return _port;
     _server = std::make_unique<QHttpServer>();
-    _server->setMissingHandler([root = _root](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        const QString file = request.method() == QHttpServerRequest::Method::Get
-                                 ? fileFor(root, request.url().path(QUrl::FullyDecoded))
-                                 : QString();
-        QFile f(file);
-        if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-            responder.write(QHttpServerResponder::StatusCode::NotFound);
-            return;
-        }
-        responder.write(f.readAll(), mimeTypeOf(file));
-    });
+    _server->setMissingHandler(
+        [root = _root](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            const QString file = request.method() == QHttpServerRequest::Method::Get
+                                     ? fileFor(root, request.url().path(QUrl::FullyDecoded))
+                                     : QString();
+            QFile f(file);
+            if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+                responder.write(QHttpServerResponder::StatusCode::NotFound);
+                return;
+            }
+            responder.write(f.readAll(), mimeTypeOf(file));
+        });
     _port = _server->listen(QHostAddress::LocalHost, preferredPort);
     if (_port == 0)
         _port = _server->listen(QHostAddress::LocalHost, 0);

@@ -62,7 +62,7 @@ protected:
         const QMetaObject* meta = web->metaObject();
         console = std::make_unique<QSignalSpy>(
             web, meta->method(meta->indexOfSignal(QMetaObject::normalizedSignature(
-                                 "javaScriptConsoleMessage(JavaScriptConsoleMessageLevel,QString,int,QString)"))));
+                     "javaScriptConsoleMessage(JavaScriptConsoleMessageLevel,QString,int,QString)"))));
         ASSERT_TRUE(console->isValid());
         ASSERT_TRUE(QTest::qWaitFor([&] { return model->pageLoaded(); }, 20000)) << "the page did not load";
     }
@@ -117,7 +117,8 @@ TEST_F(Live2dScreenTest, Mp3DataUriBecomesWavAtItsOwnRateAndPlaybackEnds) {
               " const tag = (at) => String.fromCharCode(...new Uint8Array(b, at, 4));"
               " console.log(['wav', tag(0), v.getUint32(4, true), tag(8), tag(12), v.getUint32(16, true),"
               " v.getUint16(20, true), v.getUint16(22, true), v.getUint32(24, true), v.getUint32(28, true),"
-              " v.getUint16(32, true), v.getUint16(34, true), tag(36), v.getUint32(40, true), b.byteLength].join(' '));"
+              " v.getUint16(32, true), v.getUint16(34, true), tag(36), v.getUint32(40, true), "
+              "b.byteLength].join(' '));"
               "});");
     const auto header = waitForMessage("^wav .*");
     ASSERT_TRUE(header.hasMatch());
@@ -132,7 +133,8 @@ TEST_F(Live2dScreenTest, Mp3DataUriBecomesWavAtItsOwnRateAndPlaybackEnds) {
 }
 
 TEST_F(Live2dScreenTest, SourcesWithQuotesAndBackslashesReachThePageUnchanged) {
-    runInPage("window.fetch = (u) => { console.log('fetched ' + u); return Promise.reject(new Error('offline')); };");
+    runInPage("window.fetch = (u) => { console.log('fetched ' + u); return Promise.reject(new "
+              "Error('offline')); };");
     const QStringList sources{
         "http://127.0.0.1:9/it's.mp3",
         "http://127.0.0.1:9/a\\b.mp3",

@@ -1,13 +1,15 @@
+#include "ui/view_model/Live2dScreenModel.h"
+
 #include "platform/AssetHttpServer.h"
 #include "support/FakeWebView.h"
 #include "support/RunTask.h"
 #include "ui/view_model/Live2dController.h"
-#include "ui/view_model/Live2dScreenModel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -17,7 +19,8 @@
 namespace {
 
 bool isConversionOf(const QString& script, const QString& source) {
-    return script.contains(QStringLiteral("const source = '%1';").arg(source)) && script.contains("playAudio(url)");
+    return script.contains(QStringLiteral("const source = '%1';").arg(source)) &&
+           script.contains("playAudio(url)");
 }
 
 class Live2dScreenModelTest : public ::testing::Test {
@@ -67,8 +70,8 @@ TEST_F(Live2dScreenModelTest, OnlyThePagesThreeEndTextsEndPlayback) {
         bool ends;
     };
     const Case cases[] = {
-        {"音频播放完成", true},          {"音频播放已停止", true},
-        {"音频播放出错", true},          {"音频已转为 WAV，采样率 24000，样本数 10", false},
+        {"音频播放完成", true},           {"音频播放已停止", true},
+        {"音频播放出错", true},           {"音频已转为 WAV，采样率 24000，样本数 10", false},
         {"音频转 WAV 失败: boom", false}, {"音频播放完成。", false},
         {" 音频播放出错", false},
     };
@@ -123,8 +126,10 @@ TEST_F(Live2dScreenModelTest, WithoutAWebViewNothingIsMarkedPlaying) {
     EXPECT_FALSE(model->audioPlaying());
 }
 
-// ---- the page server ---------------------------------------------------------------------------------------
+// ---- the page server
+// ---------------------------------------------------------------------------------------
 
+// One request written as it goes over the wire (so that a path is not tidied up on the way); the whole answer.
 QByteArray rawRequest(quint16 port, const QByteArray& method, const QByteArray& target) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -132,13 +137,17 @@ QByteArray rawRequest(quint16 port, const QByteArray& method, const QByteArray& 
         return {};
     socket.write(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray answer;
-    QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("</html>") ||
-                   answer.contains("\r\n\r\nsecret") || answer.contains("404");
-        },
-        3000);
+    const auto complete = [&] {
+        answer += socket.readAll();
+        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        const QRegularExpressionMatch length =
+            QRegularExpression("(?i)content-length: *(\\d+)").match(QString::fromLatin1(answer.left(headerEnd)));
+        return !length.hasMatch() || answer.size() - headerEnd - 4 >= length.captured(1).toLongLong();
+    };
+    if (!QTest::qWaitFor(complete, 3000))
+        ADD_FAILURE() << "no whole answer to " << target.toStdString();
     return answer;
 }
 
@@ -162,26 +171,24 @@ TEST(AssetHttpServerTest, ServesTheFolderAndNothingBesideIt) {
         QByteArray method, target, status, body;
     };
     const Case cases[] = {
-        {"GET", "/", "200", "<html>home</html>"},
-        {"GET", "/index.html", "200", "<html>home</html>"},
-        {"GET", "/sub/", "200", "<html>sub</html>"},
-        {"GET", "/app.js", "200", "let a;"},
-        {"GET", "/missing.html", "404", ""},
-        {"GET", "/../secret", "404", ""},
-        {"GET", "/%2e%2e/secret", "404", ""},
-        {"GET", "/sub/../../secret", "404", ""},
+        {"GET", "/", "200", "<html>home</html>"},    {"GET", "/index.html", "200", "<html>home</html>"},
+        {"GET", "/sub/", "200", "<html>sub</html>"}, {"GET", "/app.js", "200", "let a;"},
+        {"GET", "/missing.html", "404", ""},         {"GET", "/../secret", "404", ""},
+        {"GET", "/%2e%2e/secret", "404", ""},        {"GET", "/sub/../../secret", "404", ""},
         {"POST", "/index.html", "404", ""},
     };
     for (const Case& c : cases) {
         const QByteArray answer = rawRequest(port, c.method, c.target);
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + c.status)) << c.target.toStdString() << "\n"
                                                                << answer.toStdString();
-        if (!c.body.isEmpty())
+        if (!c.body.isEmpty()) {
             EXPECT_TRUE(answer.endsWith(c.body)) << c.target.toStdString();
+        }
         EXPECT_FALSE(answer.contains("\r\n\r\nsecret")) << c.target.toStdString();
     }
     const QByteArray js = rawRequest(port, "GET", "/app.js");
-    EXPECT_TRUE(js.contains("Content-Type: text/javascript") || js.contains("Content-Type: application/javascript"))
+    EXPECT_TRUE(js.contains("Content-Type: text/javascript") ||
+                js.contains("Content-Type: application/javascript"))
         << js.toStdString();
 }
 

@@ -7,8 +7,8 @@
 
 class Live2dScreenModel;
 
-// Hands reply audio to whichever avatar view is showing now. The voice screen makes one and keeps it while the
-// avatar view comes and goes; without a view attached, audio handed to it goes nowhere.
+// Hands reply audio to whichever avatar view is showing now. The voice screen makes one and keeps it while
+// the avatar view comes and goes; without a view attached, audio handed to it goes nowhere.
 class Live2dController : public QObject {
     Q_OBJECT
 

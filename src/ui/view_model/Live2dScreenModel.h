@@ -10,9 +10,11 @@
 class AssetHttpServer;
 class Live2dController;
 
-// The avatar view's side of its page: serves the page from the asset folder to this machine, knows whether the
-// page has loaded and whether it is playing audio, and drives it by running scripts in the web view. The web
-// view itself is the screen's; it reports its creation, its end of loading and its console messages here.
+Q_MOC_INCLUDE("ui/view_model/Live2dController.h")
+
+// The avatar view's side of its page: serves the page from the asset folder to this machine, knows whether
+// the page has loaded and whether it is playing audio, and drives it by running scripts in the web view. The
+// web view itself is the screen's; it reports its creation, its end of loading and its console messages here.
 class Live2dScreenModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(Live2dController* controller READ controller WRITE setController NOTIFY controllerChanged)
@@ -46,8 +48,8 @@ public:
     Q_INVOKABLE void pageFinishedLoading();
     Q_INVOKABLE void consoleMessage(const QString& message);
 
-    // Stops audio still playing (and waits kStopWait), then has the page turn the source into WAV data and play
-    // it. Dropped before the page has loaded.
+    // Stops audio still playing (and waits kStopWait), then has the page turn the source into WAV data and
+    // play it. Dropped before the page has loaded.
     QCoro::Task<void> speakEncodedAudio(QString source);
 
 signals:
