@@ -48,8 +48,7 @@ class Live2dScreenTest : public AppWindowTest {
 protected:
     void SetUp() override {
         AppWindowTest::SetUp();
-        QQmlComponent component(&app.engine());
-        component.setData("import KelvarDesk\nLive2dScreen {}", QUrl());
+        QQmlComponent component(&app.engine(), QUrl("qrc:/qt/qml/KelvarDesk/Live2dScreen.qml"));
         screen.reset(qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{"controller", QVariant::fromValue(&controller)}})));
         ASSERT_NE(screen, nullptr) << component.errorString().toStdString();
@@ -77,7 +76,7 @@ protected:
     QRegularExpressionMatch waitForMessage(const QString& pattern, int ms = 15000) {
         const QRegularExpression re(pattern);
         QRegularExpressionMatch found;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (const QString& m : messages())
                     if (const auto match = re.match(m); match.hasMatch()) {

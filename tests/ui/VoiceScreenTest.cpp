@@ -27,7 +27,7 @@ protected:
         app.providers().router().go("/voice");
         QQuickItem* page = driver->waitFor("page:/voice");
         if (page)
-            QTest::qWaitFor([&] { return !driver->find("pageStack")->property("busy").toBool(); });
+            (void)QTest::qWaitFor([&] { return !driver->find("pageStack")->property("busy").toBool(); });
         return page;
     }
     static QString accessibleName(QQuickItem* item) {
@@ -53,7 +53,7 @@ TEST_F(VoiceScreenTest, AvatarModeShowsTheFaceWithTheReplyAsSubtitlesKeptAtItsEn
     EXPECT_FALSE(driver->find("simpleMode", page)->isVisible());
 
     QStringList lines;
-    for (int i = 1; i <= 12; ++i)
+    for (int i = 1; i <= 40; ++i)
         lines << QStringLiteral("第%1句：今天的天气很好，适合出去走走。").arg(i);
     emit repo().pendingRunEvent(lines.join(""));
     QQuickItem* box = driver->waitFor("subtitleBox", page);
@@ -61,7 +61,7 @@ TEST_F(VoiceScreenTest, AvatarModeShowsTheFaceWithTheReplyAsSubtitlesKeptAtItsEn
     QQuickItem* text = driver->find("subtitleText", box);
     EXPECT_EQ(text->property("text").toString(), lines.join(""));
     QQuickItem* scroll = driver->find("subtitleScroll", box);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         const double end = scroll->property("contentHeight").toDouble() - scroll->height();
         return end > 0 && qAbs(scroll->property("contentY").toDouble() - end) < 1;
     })) << "a long subtitle shows its last words";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/view_model/Live2dController.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -8,9 +10,6 @@
 #include <chrono>
 
 class AssetHttpServer;
-class Live2dController;
-
-Q_MOC_INCLUDE("ui/view_model/Live2dController.h")
 
 // The avatar view's side of its page: serves the page from the asset folder to this machine, knows whether
 // the page has loaded and whether it is playing audio, and drives it by running scripts in the web view. The
