@@ -24,6 +24,8 @@
 #include "ui/view_model/DocsSite.h"
 #include "ui/view_model/ExecApprovalViewModel.h"
 #include "ui/view_model/IndexController.h"
+#include "ui/view_model/Live2dController.h"
+#include "ui/view_model/Live2dScreenModel.h"
 #include "ui/view_model/MarkdownBlockModel.h"
 #include "ui/view_model/MarkdownTableModel.h"
 #include "ui/view_model/MediaFetcher.h"
@@ -42,6 +44,8 @@
 #include "ui/view_model/SetupViewModel.h"
 #include "ui/view_model/SidebarViewModel.h"
 #include "ui/view_model/SkillViewModel.h"
+#include "ui/view_model/VoiceViewModel.h"
+#include "ui/view_model/VoiceViewModelFactory.h"
 #include "ui/view_model/VoiceInputViewModel.h"
 
 #include <QDir>
@@ -69,6 +73,7 @@ Providers::Providers(StorageService& storage, QObject* parent)
 }
 
 Providers::~Providers() {
+    _voiceViewModelFactory.reset();
     _execApprovalViewModel.reset();
     _modelListViewModel.reset();
     _setupModelViewModel.reset();
@@ -233,6 +238,13 @@ ExecApprovalViewModel& Providers::execApprovalViewModel() {
     return *_execApprovalViewModel;
 }
 
+VoiceViewModelFactory& Providers::voiceViewModelFactory() {
+    if (!_voiceViewModelFactory)
+        _voiceViewModelFactory = std::make_unique<VoiceViewModelFactory>(chatViewModel(), asrUtil(), speechSynthesis(),
+                                                                         settingRepository(), notices());
+    return *_voiceViewModelFactory;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -277,6 +289,12 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<MicDeviceDialogViewModel>("KelvarDesk.Services", 1, 0, "MicDeviceDialogViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
+    exposeSingleton<VoiceViewModelFactory, &Providers::voiceViewModelFactory>(*this, "VoiceViewModelFactory");
+    qmlRegisterUncreatableType<VoiceViewModel>("KelvarDesk.Services", 1, 0, "VoiceViewModel",
+                                               QStringLiteral("made by VoiceViewModelFactory"));
+    qmlRegisterType<Live2dScreenModel>("KelvarDesk.Services", 1, 0, "Live2dScreenModel");
+    qmlRegisterUncreatableType<Live2dController>("KelvarDesk.Services", 1, 0, "Live2dController",
+                                                 QStringLiteral("made by the voice screen's view model"));
 }
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage) {

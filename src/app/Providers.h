@@ -36,6 +36,7 @@ class SetupModelViewModel;
 class SetupViewModel;
 class SharedPreferencesService;
 class StorageService;
+class VoiceViewModelFactory;
 
 // The service graph: exactly one instance per type for the whole run. Eager entries are made at construction,
 // the others the first time anything asks for them; teardown disposes what was made, newest first.
@@ -75,6 +76,7 @@ public:
     SetupModelViewModel& setupModelViewModel();
     ModelListViewModel& modelListViewModel();
     ExecApprovalViewModel& execApprovalViewModel();
+    VoiceViewModelFactory& voiceViewModelFactory();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
     // use. The engine fetches nothing from the network itself: network pictures come through the media gate.
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<SetupModelViewModel> _setupModelViewModel;
     std::unique_ptr<ModelListViewModel> _modelListViewModel;
     std::unique_ptr<ExecApprovalViewModel> _execApprovalViewModel;
+    std::unique_ptr<VoiceViewModelFactory> _voiceViewModelFactory;
     LocalOnlyNetworkAccessManagerFactory _engineNetwork; // outlives the engine, which goes first
 };
 

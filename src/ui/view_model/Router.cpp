@@ -10,14 +10,13 @@
 #include <array>
 
 namespace {
-// Pages not yet built show the placeholder page with the route's name.
 const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
     {QStringLiteral("/setting"), QStringLiteral("SettingScreen"), true},
     {QStringLiteral("/skill"), QStringLiteral("SkillScreen"), true},
     {QStringLiteral("/cron"), QStringLiteral("CronScreen"), true},
     {QStringLiteral("/server_list"), QStringLiteral("ServerListScreen"), true},
-    {QStringLiteral("/voice"), QStringLiteral("PlaceholderScreen"), true},
+    {QStringLiteral("/voice"), QStringLiteral("VoiceScreen"), true},
     {QStringLiteral("/qr_code"), QStringLiteral("QrCodeScreen"), true},
     {QStringLiteral("/launch"), QStringLiteral("LaunchScreen"), false},
     {QStringLiteral("/conn_gateway"), QStringLiteral("ConnGatewayScreen"), false},

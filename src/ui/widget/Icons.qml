@@ -68,4 +68,11 @@ QtObject {
     readonly property string monitor: "M3 4h18a1 1 0 0 1 1 1v11a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1zM8 21h8M12 17v4"
     readonly property string search: "M11 4a7 7 0 1 0 0 14a7 7 0 1 0 0-14zM21 21l-5-5"
     readonly property string filter: "M3 5h18l-7 8v6l-4 2v-8z"
+    // The voice screen's switches; the "Off" forms are the same icons struck through.
+    readonly property string speakerOff: "M11 5L6 9H2v6h4l5 4zM16 9l6 6M22 9l-6 6"
+    readonly property string micOff: "M12 2a3 3 0 0 0-3 3v7a3 3 0 0 0 6 0V5a3 3 0 0 0-3-3zM19 10v2a7 7 0 0 1-14 0v-2M12 19v3M3 3l18 18"
+    readonly property string subtitles: "M3 5h18a1 1 0 0 1 1 1v12a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1zM6 12h4M13 12h5M6 15h8M17 15h1"
+    readonly property string subtitlesOff: "M3 5h18a1 1 0 0 1 1 1v12a1 1 0 0 1-1 1H3a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1zM6 12h4M13 12h5M6 15h8M17 15h1M2 2l20 20"
+    readonly property string face: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM9 9.5h.01M15 9.5h.01M8 14a5 5 0 0 0 8 0"
+    readonly property string faceOff: "M12 2a10 10 0 1 0 0 20a10 10 0 1 0 0-20zM9 9.5h.01M15 9.5h.01M8 14a5 5 0 0 0 8 0M3 3l18 18"
 }
