@@ -116,7 +116,8 @@ function frameName(frame, method) {
     return "frame";
 }
 
-export function checkFiles(files, checker) {
+// side: "app" or "fake" to check only that side's records.
+export function checkFiles(files, checker, side) {
     const counts = { app: 0, fake: 0, onPurpose: 0 };
     const methods = new Map(); // method -> Set of definitions checked
     const events = new Map();
@@ -139,6 +140,8 @@ export function checkFiles(files, checker) {
                 disagree("recording: a line that is not JSON", place);
                 return;
             }
+            if (side && (record.from === "app" ? "app" : "fake") !== side)
+                return;
             if (record.invalidOnPurpose) {
                 ++counts.onPurpose;
                 return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Checks recorded gateway frames against the gateway's published protocol schema.
 //
-//   check-frames.mjs [--allow-empty] [--schema protocol.schema.json] FILE_OR_FOLDER...
+//   check-frames.mjs [--allow-empty] [--from app|fake] [--schema protocol.schema.json] FILE_OR_FOLDER...
 //
 // Each file (every *.jsonl in a folder) holds one record a line:
 //   {"from": "app" | "fake", "frame": {...}, "method": "...", "test": "Suite.Name"}
@@ -9,6 +9,7 @@
 // test sends to see it refused (its "frame", or its raw "text"); it is counted and left unchecked.
 // Prints the counts and every disagreement with the frame's place (file:line) and the path inside the frame;
 // exits 1 on any disagreement, on a record it cannot read, or when nothing was recorded (unless --allow-empty).
+// --from checks only the frames of one side.
 import { realpathSync } from "node:fs";
 import { basename } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -20,23 +21,26 @@ function main(argv) {
     const args = [...argv];
     let allowEmpty = false;
     let schemaPath = defaultSchemaPath;
+    let from;
     const paths = [];
     while (args.length) {
         const arg = args.shift();
         if (arg === "--allow-empty")
             allowEmpty = true;
+        else if (arg === "--from")
+            from = args.shift();
         else if (arg === "--schema")
             schemaPath = args.shift();
         else
             paths.push(arg);
     }
     if (!paths.length) {
-        console.error("usage: check-frames.mjs [--allow-empty] [--schema FILE] FILE_OR_FOLDER...");
+        console.error("usage: check-frames.mjs [--allow-empty] [--from app|fake] [--schema FILE] FILE_OR_FOLDER...");
         return 2;
     }
     const checker = new FrameChecker(loadSchema(schemaPath));
     const files = recordFiles(paths);
-    const { counts, methods, events, disagreements } = checkFiles(files, checker);
+    const { counts, methods, events, disagreements } = checkFiles(files, checker, from);
     const checked = counts.app + counts.fake;
     const disagreeingFrames = new Set([...disagreements.values()].flat()).size;
     const withShape = (map, suffix) => [...map.values()].filter((s) => [...s].some((d) => d.endsWith(suffix))).length;
