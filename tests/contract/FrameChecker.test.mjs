@@ -98,6 +98,10 @@ test("counts what it checked and places each disagreement in its file", () => {
     assert.deepEqual([...methods.keys()].sort(), ["chat.history", "connect"]);
     assert.deepEqual([...disagreements.values()].flat(),
                      [`${folder}/1.jsonl:2 (Suite.bad)`, `${folder}/1.jsonl:5`]);
+
+    const fakeOnly = checkFiles([join(folder, "1.jsonl")], checker, "fake");
+    assert.deepEqual(fakeOnly.counts, { app: 0, fake: 1, onPurpose: 1 });
+    assert.deepEqual([...fakeOnly.disagreements.values()].flat(), [`${folder}/1.jsonl:5`]);
 });
 
 test("the command fails on a disagreement and on an empty recording unless told to accept it", async (t) => {
