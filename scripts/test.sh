@@ -16,6 +16,8 @@ fi
 if ! ./scripts/install-speech-models.sh && [ "${CI:-}" = true ]; then
     exit 1
 fi
+# The packages of the checker that holds recorded frames against the gateway's protocol schema (tests/contract).
+./tests/contract/checker.sh install
 build_dir=${KELVARDESK_BUILD_DIR:-build}
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd "$build_dir"

@@ -5,7 +5,8 @@
 void Logging::configure(const QString& level) {
     const QString l = level.trimmed().toLower();
     if (l == QLatin1String("debug"))
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*.debug=false"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("*.debug=true\nqt.*.debug=false\nGatewaySession.frames.debug=false"));
     else if (l == QLatin1String("info"))
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=true"));
     else if (l == QLatin1String("warning"))

@@ -1,5 +1,7 @@
 #include "support/FakeGateway.h"
 
+#include "support/FrameRecording.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -15,11 +17,17 @@ FakeGateway::FakeGateway(const QSslConfiguration* tls)
         _server.setSslConfiguration(*tls);
     hello = Json{{"type", "hello-ok"},
                  {"protocol", 4},
-                 {"server", {{"version", "test"}}},
-                 {"features", {{"methods", {"chat.send", "sessions.list"}}}},
-                 {"snapshot", {{"sessionDefaults", {{"mainSessionKey", "agent:main:main"}}}}},
+                 {"server", {{"version", "test"}, {"connId", "conn-1"}}},
+                 {"features", {{"methods", {"chat.send", "sessions.list"}}, {"events", {"chat", "agent", "tick"}}}},
+                 {"snapshot",
+                  {{"presence", Json::array()},
+                   {"health", Json::object()},
+                   {"stateVersion", {{"presence", 0}, {"health", 0}}},
+                   {"uptimeMs", 0},
+                   {"sessionDefaults",
+                    {{"defaultAgentId", "main"}, {"mainKey", "main"}, {"mainSessionKey", "agent:main:main"}}}}},
                  {"auth", {{"role", "operator"}, {"scopes", {"operator.read"}}}},
-                 {"policy", {{"tickIntervalMs", 30000}}}};
+                 {"policy", {{"maxPayload", 26214400}, {"maxBufferedBytes", 52428800}, {"tickIntervalMs", 30000}}}};
     if (!_server.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("fake gateway cannot listen");
     connect(&_server, &QWebSocketServer::newConnection, this, &FakeGateway::_accept);
@@ -47,12 +55,12 @@ void FakeGateway::_accept() {
         connect(client, &QWebSocket::textMessageReceived, this,
                 [this, client](const QString& text) { _onMessage(client, text); });
         connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
-        if (sendChallenge)
-            client->sendTextMessage(QString::fromStdString(Json{
-                {"type", "event"},
-                {"event", "connect.challenge"},
-                {"payload",
-                 {{"nonce", toStd(nonce)}, {"ts", 1}}}}.dump()));
+        if (sendChallenge) {
+            const Json challenge{
+                {"type", "event"}, {"event", "connect.challenge"}, {"payload", {{"nonce", toStd(nonce)}, {"ts", 1}}}};
+            FrameRecording::recordFake(challenge);
+            client->sendTextMessage(QString::fromStdString(challenge.dump()));
+        }
     }
 }
 
@@ -71,12 +79,29 @@ void FakeGateway::_onMessage(QWebSocket* client, const QString& text) {
         reply = it->second(request);
     else
         reply = ok(request, Json::object());
-    if (reply)
+    if (reply) {
+        FrameRecording::recordFake(*reply, method);
         client->sendTextMessage(QString::fromStdString(reply->dump()));
+    }
     emit requestReceived(method);
 }
 
+void FakeGateway::send(const Json& frame) {
+    QString method;
+    if (stringAt(frame, "type") == QLatin1String("res"))
+        for (auto it = _requests.crbegin(); it != _requests.crend() && method.isEmpty(); ++it)
+            if (it->value("id", Json()) == frame.value("id", Json()))
+                method = stringAt(*it, "method");
+    FrameRecording::recordFake(frame, method);
+    _sendText(QString::fromStdString(frame.dump()));
+}
+
 void FakeGateway::sendRaw(const QString& text) {
+    FrameRecording::recordFakeInvalidOnPurpose(text);
+    _sendText(text);
+}
+
+void FakeGateway::_sendText(const QString& text) {
     for (auto it = _clients.rbegin(); it != _clients.rend(); ++it)
         if (*it && (*it)->state() == QAbstractSocket::ConnectedState) {
             (*it)->sendTextMessage(text);

@@ -38,7 +38,9 @@ public:
     QList<QByteArray> origins() const { return _origins; }
 
     // To the newest connection.
-    void send(const Json& frame) { sendRaw(QString::fromStdString(frame.dump())); }
+    void send(const Json& frame);
+    // Text as it is, for what a gateway must not send (garbage, frames out of its protocol): tests/contract
+    // leaves it unchecked.
     void sendRaw(const QString& text);
     void sendEvent(const QString& event, const Json& payload, std::optional<qint64> seq = std::nullopt);
     void dropConnections();
@@ -57,6 +59,7 @@ signals:
 private:
     void _accept();
     void _onMessage(QWebSocket* client, const QString& text);
+    void _sendText(const QString& text);
 
     QWebSocketServer _server;
     QList<QPointer<QWebSocket>> _clients;

@@ -1,4 +1,5 @@
 #include "platform/WebEngineStartup.h"
+#include "support/FrameRecording.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QGuiApplication> app;
     if (!::testing::GTEST_FLAG(list_tests)) {
         previousHandler = qInstallMessageHandler(failOnQmlWarnings);
+        FrameRecording::recordAppFrames();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         WebEngineStartup::initialize();
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -255,6 +255,7 @@ TEST_F(CronScreenTest, NewJobIsCheckedThenCreatedFromTheForm) {
               Json({{"name", "digest"},
                     {"schedule", {{"kind", "every"}, {"everyMs", 120000}}},
                     {"sessionTarget", "isolated"},
+                    {"wakeMode", "now"},
                     {"payload", {{"kind", "agentTurn"}, {"message", "summarise"}}},
                     {"delivery", {{"mode", "none"}}},
                     {"enabled", true}})

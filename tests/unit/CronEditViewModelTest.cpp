@@ -44,6 +44,7 @@ TEST_F(CronEditViewModelTest, ANewJobRunsOnceAtTheNextFullHour) {
     EXPECT_EQ(body.dump(), Json({{"name", "早报"},
                                  {"schedule", {{"kind", "at"}, {"at", toStd(utcText(tenOClock))}}},
                                  {"sessionTarget", "isolated"},
+                                 {"wakeMode", "now"},
                                  {"payload", {{"kind", "agentTurn"}, {"message", "总结"}}},
                                  {"delivery", {{"mode", "none"}}},
                                  {"enabled", true}})

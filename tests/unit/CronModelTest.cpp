@@ -236,6 +236,7 @@ TEST(CronDraftTest, NewJobAddBody) {
         Json({{"name", "早报"},
               {"schedule", {{"kind", "every"}, {"everyMs", 3600000}}},
               {"sessionTarget", "isolated"},
+              {"wakeMode", "now"},
               {"payload", {{"kind", "agentTurn"}, {"message", "总结新闻"}, {"model", "fake/fake-model"}}},
               {"delivery", {{"mode", "none"}}},
               {"enabled", false}})

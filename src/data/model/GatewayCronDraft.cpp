@@ -28,6 +28,8 @@ Json GatewayCronDraft::toAddPayload() const {
         {"name", toStd(name)},
         {"schedule", toJson(schedule)},
         {"sessionTarget", kind == kSystemEvent ? "main" : "isolated"},
+        // Required by the gateway's protocol; "now" is what the gateway assumes when it is missing.
+        {"wakeMode", "now"},
         {"payload", _mergedPayload(kind)},
         // The gateway's default delivery announces the result on a chat channel; without one it records
         // every run as failed although the agent answered. This client reads results from the run history.

@@ -15,6 +15,7 @@
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcSession, "GatewaySession")
+Q_LOGGING_CATEGORY(lcGatewayFrames, "GatewaySession.frames", QtInfoMsg)
 
 namespace {
 
@@ -74,6 +75,24 @@ std::optional<Json> payloadObject(const Json& response, bool absentIsEmpty) {
             return parsed;
     }
     return std::nullopt;
+}
+
+bool namesSecret(const std::string& key) {
+    const QString name = toQString(key).toLower();
+    return name.endsWith(QLatin1String("token")) || name.endsWith(QLatin1String("password")) ||
+           name.endsWith(QLatin1String("secret")) || name.endsWith(QLatin1String("apikey"));
+}
+
+// The frame as the trace shows it: every text under a key that names a secret replaced.
+Json withSecretsHidden(Json value) {
+    if (value.is_object()) {
+        for (auto& [key, item] : value.items())
+            item = item.is_string() && namesSecret(key) ? Json("<redacted>") : withSecretsHidden(std::move(item));
+    } else if (value.is_array()) {
+        for (Json& item : value)
+            item = withSecretsHidden(std::move(item));
+    }
+    return value;
 }
 
 DeviceIdentity noIdentity() {
@@ -302,6 +321,7 @@ QCoro::Task<Json> GatewaySession::_sendFrame(const QString& method, std::optiona
     frame["method"] = toStd(method);
     if (params)
         frame["params"] = std::move(*params);
+    qCDebug(lcGatewayFrames).noquote() << QString::fromStdString(withSecretsHidden(frame).dump());
     try {
         _socket->send(QString::fromStdString(frame.dump()));
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -22,6 +23,10 @@
 
 class IOWebSocketGatewaySocket;
 struct DeviceIdentity;
+
+// Every frame a session sends, as one line of JSON with its secrets (tokens, passwords, keys) hidden. Off
+// unless named by a logging rule of its own; the app's debug level leaves it off, as frames hold what users write.
+Q_DECLARE_LOGGING_CATEGORY(lcGatewayFrames)
 
 enum class GatewaySessionState { idle, connecting, reconnecting, authenticating, ready, disconnected, shuttingDown };
 
