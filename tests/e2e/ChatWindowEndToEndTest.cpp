@@ -2,6 +2,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "support/E2eGateway.h"
+#include "support/TcpRelay.h"
 #include "support/ShellWindowTest.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Router.h"
@@ -22,7 +23,7 @@ protected:
         ShellWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        app.providers().serverRepository().addServer(gateway.server());
+        app.providers().serverRepository().addServer(server());
         app.providers().router().go("/");
         ASSERT_NE(driver->waitFor("page:/index"), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 60000));
@@ -62,8 +63,23 @@ protected:
         });
     }
 
+    // The gateway as the app is given it.
+    virtual ServerConfig server() { return gateway.server(); }
+
     E2eGateway gateway;
     QQuickItem* panel = nullptr;
+};
+
+// The same window reaching the gateway through a network that can fail under it.
+class ChatWindowOverAFailingNetwork : public ChatWindowEndToEnd {
+protected:
+    ServerConfig server() override {
+        ServerConfig s = gateway.server();
+        s.port = network.port();
+        return s;
+    }
+
+    TcpRelay network{quint16(gateway.url().port())};
 };
 
 TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
@@ -187,4 +203,30 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
     screenshot("12-deleted");
 }
 
+TEST_F(ChatWindowOverAFailingNetwork, AReplyCutOffMidwayEndsCompleteInItsOneBubble) {
+    const auto repliesSoFar = [&] {
+        int n = 0;
+        for (const ChatDisplayMessage& m : chatViewModel().messages()->messages())
+            n += m.authorId == "assistant" && m.kind == ChatDisplayMessage::Kind::Text;
+        return n;
+    };
+    const int before = repliesSoFar();
+    send(QStringLiteral("请慢慢写长文"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newestReply().size() > 40; }, 60000));
+    const QString beforeCut = newestReply();
+    network.cutAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repo().connected(); }, 5000));
+    screenshot("reconnect-1-cut");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chatViewModel().running(); }, 60000));
+    const QString reply = newestReply();
+    EXPECT_TRUE(reply.startsWith(beforeCut.left(20))) << reply.toStdString();
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("# 流式回复示例"))) << reply.toStdString();
+    EXPECT_TRUE(reply.endsWith(QStringLiteral("最后一段：回复到这里就结束了，谢谢阅读。"))) << reply.toStdString();
+    EXPECT_EQ(reply.count(QStringLiteral("## 要点")), 1) << "nothing doubled";
+    EXPECT_EQ(repliesSoFar(), before + 1) << "one bubble";
+    screenshot("reconnect-2-complete");
+}
+
 } // namespace
+
