@@ -49,6 +49,14 @@ protected:
         return {};
     }
 
+    // How many replies the chat shows.
+    int repliesSoFar() {
+        int n = 0;
+        for (const ChatDisplayMessage& m : chatViewModel().messages()->messages())
+            n += m.authorId == "assistant" && m.kind == ChatDisplayMessage::Kind::Text;
+        return n;
+    }
+
     // Types a message into the composer and sends it with Enter.
     void send(const QString& text) {
         clickOn("composerInput");
@@ -88,13 +96,14 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
     screenshot("01-connected");
 
     // A long reply grows in one bubble, piece by piece, while the stop button stands in for send.
+    const int before = repliesSoFar(); // the main session may hold replies of earlier tests
     send(QStringLiteral("请写长文：介绍一下流式回复"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chatViewModel().running(); }, 30000));
     QList<qsizetype> lengths;
     bool midStreamShot = false;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const qsizetype length = newestReply().size();
+            const qsizetype length = repliesSoFar() > before ? newestReply().size() : 0;
             if (length > 0 && (lengths.isEmpty() || lengths.last() != length))
                 lengths << length;
             if (lengths.size() == 3 && !midStreamShot) {
@@ -203,16 +212,11 @@ TEST_F(ChatWindowEndToEnd, AReplyStreamsSessionsComeAndGoAndTheModelChanges) {
     screenshot("12-deleted");
 }
 
+// The app goes back to the main session after a lost connection, so the reply is written there.
 TEST_F(ChatWindowOverAFailingNetwork, AReplyCutOffMidwayEndsCompleteInItsOneBubble) {
-    const auto repliesSoFar = [&] {
-        int n = 0;
-        for (const ChatDisplayMessage& m : chatViewModel().messages()->messages())
-            n += m.authorId == "assistant" && m.kind == ChatDisplayMessage::Kind::Text;
-        return n;
-    };
     const int before = repliesSoFar();
     send(QStringLiteral("请慢慢写长文"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return newestReply().size() > 40; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repliesSoFar() > before && newestReply().size() > 40; }, 60000));
     const QString beforeCut = newestReply();
     network.cutAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !repo().connected(); }, 5000));
