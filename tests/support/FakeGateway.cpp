@@ -3,6 +3,7 @@
 #include "support/FrameRecording.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QSslKey>
@@ -15,22 +16,27 @@ FakeGateway::FakeGateway(const QSslConfiguration* tls)
               tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
     if (tls)
         _server.setSslConfiguration(*tls);
-    hello = Json{{"type", "hello-ok"},
-                 {"protocol", 4},
-                 {"server", {{"version", "test"}, {"connId", "conn-1"}}},
-                 {"features", {{"methods", {"chat.send", "sessions.list"}}, {"events", {"chat", "agent", "tick"}}}},
-                 {"snapshot",
-                  {{"presence", Json::array()},
-                   {"health", Json::object()},
-                   {"stateVersion", {{"presence", 0}, {"health", 0}}},
-                   {"uptimeMs", 0},
-                   {"sessionDefaults",
-                    {{"defaultAgentId", "main"}, {"mainKey", "main"}, {"mainSessionKey", "agent:main:main"}}}}},
-                 {"auth", {{"role", "operator"}, {"scopes", {"operator.read"}}}},
-                 {"policy", {{"maxPayload", 26214400}, {"maxBufferedBytes", 52428800}, {"tickIntervalMs", 30000}}}};
+    hello = standardHello();
     if (!_server.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("fake gateway cannot listen");
     connect(&_server, &QWebSocketServer::newConnection, this, &FakeGateway::_accept);
+}
+
+Json FakeGateway::standardHello() {
+    return Json{
+        {"type", "hello-ok"},
+        {"protocol", 4},
+        {"server", {{"version", "test"}, {"connId", "conn-1"}}},
+        {"features", {{"methods", {"chat.send", "sessions.list"}}, {"events", {"chat", "agent", "tick"}}}},
+        {"snapshot",
+         {{"presence", Json::array()},
+          {"health", Json::object()},
+          {"stateVersion", {{"presence", 0}, {"health", 0}}},
+          {"uptimeMs", 0},
+          {"sessionDefaults",
+           {{"defaultAgentId", "main"}, {"mainKey", "main"}, {"mainSessionKey", "agent:main:main"}}}}},
+        {"auth", {{"role", "operator"}, {"scopes", {"operator.read"}}}},
+        {"policy", {{"maxPayload", 26214400}, {"maxBufferedBytes", 52428800}, {"tickIntervalMs", 30000}}}};
 }
 
 QString FakeGateway::url() const {
@@ -80,7 +86,10 @@ void FakeGateway::_onMessage(QWebSocket* client, const QString& text) {
     else
         reply = ok(request, Json::object());
     if (reply) {
-        FrameRecording::recordFake(*reply, method);
+        if (method == QLatin1String("connect") && helloOutOfProtocol)
+            FrameRecording::recordFakeInvalidOnPurpose(QString::fromStdString(reply->dump()));
+        else
+            FrameRecording::recordFake(*reply, method);
         client->sendTextMessage(QString::fromStdString(reply->dump()));
     }
     emit requestReceived(method);
@@ -101,6 +110,11 @@ void FakeGateway::sendRaw(const QString& text) {
     _sendText(text);
 }
 
+std::optional<Json> FakeGateway::answerOutOfProtocol(const Json& reply) {
+    sendRaw(QString::fromStdString(reply.dump()));
+    return std::nullopt;
+}
+
 void FakeGateway::_sendText(const QString& text) {
     for (auto it = _clients.rbegin(); it != _clients.rend(); ++it)
         if (*it && (*it)->state() == QAbstractSocket::ConnectedState) {
@@ -116,6 +130,28 @@ void FakeGateway::sendEvent(const QString& event, const Json& payload, std::opti
     send(frame);
 }
 
+void FakeGateway::sendChatEvent(const Json& fields) {
+    Json payload{{"sessionKey", "agent:main:main"}};
+    payload.update(fields);
+    payload["seq"] = ++_chatSeq[payload.value("runId", std::string())];
+    sendEvent(QStringLiteral("chat"), payload);
+}
+
+void FakeGateway::sendAgentEvent(const Json& fields) {
+    Json payload = fields;
+    qint64& last = _agentSeq[payload.value("runId", std::string())];
+    if (!payload.contains("seq"))
+        payload["seq"] = last + 1;
+    last = std::max(last, payload["seq"].get<qint64>());
+    payload["ts"] = QDateTime::currentMSecsSinceEpoch();
+    // Gateways since 2026.9.6 name the session of an agent event; the published schema (2026.9.1) does not
+    // know the field yet and would refuse the frame, so it goes unchecked.
+    if (payload.contains("sessionKey"))
+        sendRaw(QString::fromStdString(Json{{"type", "event"}, {"event", "agent"}, {"payload", payload}}.dump()));
+    else
+        sendEvent(QStringLiteral("agent"), payload);
+}
+
 void FakeGateway::dropConnections() {
     for (const auto& client : _clients)
         if (client)
@@ -124,6 +160,12 @@ void FakeGateway::dropConnections() {
 
 Json FakeGateway::ok(const Json& request, const Json& payload) {
     return Json{{"type", "res"}, {"id", request["id"]}, {"ok", true}, {"payload", payload}};
+}
+
+Json FakeGateway::sessionDeleted(const Json& request) {
+    return ok(
+        request,
+        {{"ok", true}, {"key", request["params"]["key"]}, {"deleted", true}, {"archived", Json::array()}});
 }
 
 Json FakeGateway::historyPage(const Json& request, const Json& transcript) {

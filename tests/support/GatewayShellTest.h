@@ -14,6 +14,7 @@ protected:
     FakeGateway gateway;
     Json sessions = Json::array({{{"key", "agent:main:main"}, {"displayName", "Main"}, {"agentId", "main"}}});
     Json history = Json::array();
-    Json models = Json::array({{{"id", "fake/model"}, {"name", "Fake"}}, {{"id", "fake/other"}}});
+    Json models = Json::array({{{"id", "fake/model"}, {"name", "Fake"}, {"provider", "fake"}},
+                               {{"id", "fake/other"}, {"name", "fake/other"}, {"provider", "fake"}}});
     Json thinkingOptions = Json::array({"off", "low", "high"});
 };

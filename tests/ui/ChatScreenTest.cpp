@@ -62,8 +62,8 @@ TEST_F(ChatScreenTest, EnterSendsShiftEnterBreaksTheLineAndStopEndsTheRun) {
     EXPECT_TRUE(shown("stopButton"));
     EXPECT_FALSE(shown("sendButton"));
     const QString run = repo().runId();
-    gateway.sendEvent("chat", {{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "Hel"}});
-    gateway.sendEvent("chat", {{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "lo **there**"}});
+    gateway.sendChatEvent({{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "Hel"}});
+    gateway.sendChatEvent({{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "lo **there**"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().contains("assistant: Hello **there**"); }));
     EXPECT_EQ(shownMessages().size(), 2) << "the reply grows in one bubble and replaces the indicator";
 
@@ -79,7 +79,7 @@ TEST_F(ChatScreenTest, TheTypingIndicatorGoesWhenTheRunEndsWithoutAReply) {
     type("ping");
     clickOn("sendButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown("typingIndicator"); }));
-    gateway.sendEvent("chat", {{"runId", toStd(repo().runId())}, {"state", "error"}});
+    gateway.sendChatEvent({{"runId", toStd(repo().runId())}, {"state", "error"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("typingIndicator"); }));
     EXPECT_EQ(shownMessages(), QStringList{"me: ping"});
     EXPECT_TRUE(shown("sendButton"));
@@ -216,9 +216,9 @@ TEST_F(ChatScreenTest, NothingAReplyNamesIsFetchedUnaskedAndNoTokenReachesALog) 
     });
     repo().switchSession();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 4; }));
-    gateway.sendEvent("agent", {{"stream", "assistant"},
-                                {"sessionKey", "agent:main:main"},
-                                {"data", {{"mediaUrls", {toStd(elsewhere.url("/agent.png"))}}}}});
+    gateway.sendAgentEvent({{"runId", "run-elsewhere"},
+                            {"stream", "assistant"},
+                            {"data", {{"mediaUrls", {toStd(elsewhere.url("/agent.png"))}}}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 5; }))
         << shownMessages().join(" | ").toStdString();
     const QStringList shown = shownMessages();

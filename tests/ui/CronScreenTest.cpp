@@ -51,7 +51,10 @@ protected:
         };
         gateway.methods["cron.run"] = [](const Json& r) { return FakeGateway::ok(r, {{"ok", true}}); };
         gateway.methods["cron.add"] = [this](const Json& r) {
-            Json job = r["params"];
+            // What was asked, completed as the gateway completes a new job.
+            Json job{
+                {"createdAtMs", 1797318082213}, {"updatedAtMs", 1797318082213}, {"state", Json::object()}};
+            job.update(r["params"]);
             job["id"] = "new";
             jobs.push_back(job);
             return FakeGateway::ok(r, job);

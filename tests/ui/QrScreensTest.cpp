@@ -137,7 +137,10 @@ TEST_F(QrScreensTest, ScanScreenWithoutACameraPairsFromTheClipboard) {
     shoot("qr-scan-no-camera");
 
     gateway.hello["auth"]["deviceTokens"] =
-        Json::array({{{"role", "operator"}, {"deviceToken", "paired-token"}, {"scopes", {"operator.read"}}}});
+        Json::array({{{"role", "operator"},
+                      {"deviceToken", "paired-token"},
+                      {"scopes", {"operator.read"}},
+                      {"issuedAtMs", 1797318082213}}});
     QGuiApplication::clipboard()->setImage(
         qrImage(toQString(Json{{"url", toStd(gateway.url())}, {"bootstrapToken", "boot"}}.dump())));
     ASSERT_TRUE(driver->click(driver->find("clipboardButton", screen)));

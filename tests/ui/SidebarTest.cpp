@@ -110,6 +110,7 @@ TEST_F(SidebarTest, RenameKeepsTheDialogForABlankNameAndShowsFailures) {
 }
 
 TEST_F(SidebarTest, DeletingTheOpenSessionOpensTheFirstRemainingOne) {
+    gateway.methods["sessions.delete"] = &FakeGateway::sessionDeleted;
     sessions.push_back({{"key", "agent:main:work"}, {"label", "Work"}, {"agentId", "main"}});
     sessions.push_back({{"key", "agent:main:misc"}});
     runTask(repo().listSessions());
@@ -160,7 +161,7 @@ TEST_F(SidebarTest, TheOpenSessionJoinsTheListWhenItsFirstRunEnds) {
         press(Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !repo().runId().isEmpty(); }));
         const qsizetype before = lists();
-        gateway.sendEvent("chat", {{"runId", toStd(repo().runId())}, {"state", "error"}});
+        gateway.sendChatEvent({{"runId", toStd(repo().runId())}, {"state", "error"}});
         EXPECT_TRUE(QTest::qWaitFor([&] { return repo().runId().isEmpty(); }));
         QTest::qWait(50);
         return lists() - before;

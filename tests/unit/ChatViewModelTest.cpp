@@ -160,9 +160,9 @@ TEST_F(ChatViewModelTest, SendingAbortsTheRunningReplyAndTheEndOfTheRunRemovesTh
     }();
     EXPECT_LT(order.indexOf("chat.abort"), order.lastIndexOf("chat.send"));
 
-    gateway.sendEvent("chat", {{"runId", toStd(repo.runId())}, {"state", "delta"}, {"deltaText", "Hi"}});
+    gateway.sendChatEvent({{"runId", toStd(repo.runId())}, {"state", "delta"}, {"deltaText", "Hi"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown().contains("assistant: Hi"); }, 2000));
-    gateway.sendEvent("chat", {{"runId", toStd(repo.runId())}, {"state", "final"}});
+    gateway.sendChatEvent({{"runId", toStd(repo.runId())}, {"state", "final"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.running(); }, 2000));
     EXPECT_FALSE(shown().contains("typing"));
 }
@@ -187,11 +187,11 @@ TEST_F(ChatViewModelTest, AReplyWhoseRunEndsBeforeTheFrameShowsItsLastText) {
         SCOPED_TRACE(c.name);
         runTask(viewModel.sendMessageAsync(QString::fromUtf8(c.name)));
         const std::string run = toStd(repo.runId());
-        gateway.sendEvent("chat", {{"runId", run}, {"state", "delta"}, {"deltaText", "Hel"}});
-        gateway.sendEvent("chat", {{"runId", run}, {"state", "delta"}, {"deltaText", "lo"}});
+        gateway.sendChatEvent({{"runId", run}, {"state", "delta"}, {"deltaText", "Hel"}});
+        gateway.sendChatEvent({{"runId", run}, {"state", "delta"}, {"deltaText", "lo"}});
         Json end = c.end;
         end["runId"] = run;
-        gateway.sendEvent("chat", end);
+        gateway.sendChatEvent(end);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.running(); }, 2000));
         QTest::qWait(2 * ChatViewModel::kFrameMs);
         EXPECT_EQ(shown().last(), c.shownAtTheEnd);
@@ -201,9 +201,8 @@ TEST_F(ChatViewModelTest, AReplyWhoseRunEndsBeforeTheFrameShowsItsLastText) {
 
 TEST_F(ChatViewModelTest, AnAttachmentOverTheGatewaysLimitsIsRefusedBeforeAnythingIsSent) {
     constexpr qint64 kMiB = 1024 * 1024;
-    gateway.hello["policy"] = {{"tickIntervalMs", 30000},
-                               {"maxPayload", 4 * kMiB},
-                               {"attachments", {{"maxBytes", 3 * kMiB}, {"maxImageBytes", kMiB}}}};
+    gateway.hello["policy"]["maxPayload"] = 4 * kMiB;
+    gateway.hello["policy"]["attachments"] = {{"maxBytes", 3 * kMiB}, {"maxImageBytes", kMiB}};
     connectGateway();
     QTemporaryDir dir;
     const auto fileOf = [&](const QString& name, qint64 bytes) {
@@ -272,14 +271,15 @@ TEST_F(ChatViewModelTest, FailuresOfSendResetAndSettingsAreShown) {
 
 TEST_F(ChatViewModelTest, ModelAndThinkingMenus) {
     connectGateway();
-    gateway.methods["models.list"] = [](const Json& r) {
-        return FakeGateway::ok(r, {{"models",
-                                    {{{"id", "m/a"}, {"name", "Model A"}},
-                                     {{"id", "m/b"}},
-                                     {{"name", "Nameless"}},
-                                     Json::object(),
-                                     5,
-                                     "m/c"}}});
+    // Rows a gateway would not list (fields missing, of the wrong type) are sent all the same.
+    gateway.methods["models.list"] = [this](const Json& r) {
+        return gateway.answerOutOfProtocol(FakeGateway::ok(r, {{"models",
+                                                                {{{"id", "m/a"}, {"name", "Model A"}},
+                                                                 {{"id", "m/b"}},
+                                                                 {{"name", "Nameless"}},
+                                                                 Json::object(),
+                                                                 5,
+                                                                 "m/c"}}}));
     };
     QSignalSpy ready(&viewModel, &ChatViewModel::modelOptionsReady);
     viewModel.showModelOptions();

@@ -233,10 +233,12 @@ TEST(GatewayRepositoryApprovalsScopeTest, ListIsReadOnlyWithTheScope) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FakeGateway gateway;
-        if (c.scopes.is_null())
+        if (c.scopes.is_null()) { // gateways always name them: a hello without them breaks the protocol
             gateway.hello["auth"].erase("scopes");
-        else
+            gateway.helloOutOfProtocol = true;
+        } else {
             gateway.hello["auth"]["scopes"] = c.scopes;
+        }
         GatewayRepository repo;
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
         runTask(repo.connect(GatewayConnectConfig::fromServer(server(gateway.port()))));

@@ -19,6 +19,21 @@ protected:
     GatewayRepository repo;
     Json jobs = Json{{"jobs", {{{"id", "j1"}, {"name", "早报"}}, {{"id", "j2"}, {"name", "晚报"}}}}};
 
+    // The job the gateway answers an add with: what was asked, completed as the gateway completes it.
+    static Json addedJob(const char* id, const Json& asked) {
+        Json job{{"id", id},
+                 {"enabled", true},
+                 {"createdAtMs", 1797318082213},
+                 {"updatedAtMs", 1797318082213},
+                 {"schedule", {{"kind", "every"}, {"everyMs", 60000}}},
+                 {"sessionTarget", "isolated"},
+                 {"wakeMode", "now"},
+                 {"payload", {{"kind", "agentTurn"}, {"message", "早报"}}},
+                 {"state", Json::object()}};
+        job.update(asked);
+        return job;
+    }
+
     void SetUp() override {
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
         gateway.methods["cron.list"] = [this](const Json& r) { return FakeGateway::ok(r, jobs); };
@@ -111,7 +126,7 @@ TEST_F(GatewayRepositoryCronTest, AddAndUpdateReloadTheList) {
     const Json body = {{"name", "早报"}, {"schedule", {{"kind", "every"}, {"everyMs", 60000}}}};
     gateway.methods["cron.add"] = [this](const Json& r) {
         jobs["jobs"].push_back({{"id", "j3"}});
-        return FakeGateway::ok(r, Json{{"id", "j3"}});
+        return FakeGateway::ok(r, addedJob("j3", r["params"]));
     };
     EXPECT_TRUE(runTask(repo.addCronJob(body)));
     EXPECT_EQ(params("cron.add").value(0).dump(), body.dump());
@@ -195,7 +210,7 @@ TEST_F(GatewayRepositoryCronTest, AFailedReloadAfterAnAddFailsTheAdd) {
         gateway.methods["cron.list"] = [](const Json& l) {
             return FakeGateway::error(l, "UNAVAILABLE", "list down");
         };
-        return FakeGateway::ok(r, Json{{"id", "j3"}});
+        return FakeGateway::ok(r, addedJob("j3", r["params"]));
     };
     EXPECT_FALSE(runTask(repo.addCronJob(Json{{"name", "x"}})));
     EXPECT_EQ(repo.cronError(), QString("list down"));
@@ -231,10 +246,12 @@ TEST_F(GatewayRepositoryCronTest, ViewModelForwardsAndRenotifies) {
 }
 
 TEST_F(GatewayRepositoryCronTest, EditorOffersTheListedModelsOnce) {
-    gateway.methods["models.list"] = [](const Json& r) {
-        return FakeGateway::ok(
-            r, Json{{"models",
-                     {{{"id", " a "}}, {{"id", "默认"}}, {{"id", "a"}}, {{"id", 7}}, {{"name", "x"}}, "s"}}});
+    // Rows a gateway would not list (fields missing, of the wrong type) are sent all the same.
+    gateway.methods["models.list"] = [this](const Json& r) {
+        return gateway.answerOutOfProtocol(FakeGateway::ok(
+            r,
+            Json{{"models",
+                  {{{"id", " a "}}, {{"id", "默认"}}, {{"id", "a"}}, {{"id", 7}}, {{"name", "x"}}, "s"}}}));
     };
     CronViewModel viewModel(repo);
     runTask(viewModel.loadModelsAsync());

@@ -48,7 +48,7 @@ protected:
     void chat(const QString& runId, const Json& extra) {
         Json payload{{"runId", toStd(runId)}};
         payload.update(extra);
-        gateway.sendEvent("chat", payload);
+        gateway.sendChatEvent(payload);
     }
 
     static Json messageWithText(const QString& text) {
@@ -254,13 +254,21 @@ TEST_F(GatewayRepositoryTest, EventsOfOtherSessionsStayOutOfTheOpenChat) {
             named["sessionKey"] = *c.named;
         Json delta{{"runId", "elsewhere"}, {"state", "delta"}, {"deltaText", "from elsewhere"}};
         delta.update(named);
-        gateway.sendEvent("chat", delta);
-        Json media{{"stream", "assistant"}, {"data", {{"mediaUrls", {"https://cdn.example.com/x.png"}}}}};
+        if (c.named) {
+            gateway.sendChatEvent(delta);
+        } else { // the gateway names the session of every chat event: this one is sent as it is
+            delta["seq"] = 1;
+            gateway.sendRaw(QString::fromStdString(
+                Json{{"type", "event"}, {"event", "chat"}, {"payload", delta}}.dump()));
+        }
+        Json media{{"runId", "elsewhere"},
+                   {"stream", "assistant"},
+                   {"data", {{"mediaUrls", {"https://cdn.example.com/x.png"}}}}};
         media.update(named);
-        gateway.sendEvent("agent", media);
-        // An event that names no session always shows: once it is here, the two before it were handled.
+        gateway.sendAgentEvent(media);
+        // An event that names the open session always shows: once it is here, the two before it were handled.
         const QString runOfMarker = QString("marker-%1").arg(++marker);
-        chat(runOfMarker, {{"state", "delta"}, {"deltaText", "marker"}});
+        chat(runOfMarker, {{"sessionKey", c.open}, {"state", "delta"}, {"deltaText", "marker"}});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !messages.isEmpty() && messages.last().idempotencyKey == runOfMarker; }, 2000));
         EXPECT_EQ(messages.size(), c.shown ? 3 : 1) << c.open << " / " << c.named.value_or("none");
@@ -299,8 +307,16 @@ TEST_F(GatewayRepositoryTest, AgentEventsAreTakenOncePerRunAndALossOnTheGatewayR
         Json{{"runId", "r1"}, {"seq", 5}, {"stream", "lifecycle"}, {"data", {{"phase", "end"}}}},
         media("r3", 2, "https://x/marker.png"),
     };
-    for (const Json& e : events)
-        gateway.sendEvent("agent", e);
+    for (const Json& e : events) {
+        if (e.contains("seq")) {
+            gateway.sendAgentEvent(e);
+        } else { // the gateway numbers every agent event: this one is sent as it is
+            Json unnumbered = e;
+            unnumbered["ts"] = 1797318082213;
+            gateway.sendRaw(QString::fromStdString(
+                Json{{"type", "event"}, {"event", "agent"}, {"payload", unnumbered}}.dump()));
+        }
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return !messages.isEmpty() && messages.last().content.value(0).text == QString("https://x/marker.png");
     }, 2000));
@@ -313,10 +329,14 @@ TEST_F(GatewayRepositoryTest, AgentEventsAreTakenOncePerRunAndALossOnTheGatewayR
 
     // The gateway says it lost events of a run in this chat: the history is read again; a loss in another
     // session's run leaves this chat alone.
-    gateway.sendEvent("agent", Json{{"runId", "r4"}, {"stream", "error"}, {"sessionKey", "agent:main:other"},
-                                    {"data", {{"reason", "seq gap"}, {"expected", 3}, {"received", 5}}}});
-    gateway.sendEvent("agent", Json{{"runId", "r4"}, {"stream", "error"}, {"sessionKey", "agent:main:main"},
-                                    {"data", {{"reason", "seq gap"}, {"expected", 3}, {"received", 5}}}});
+    gateway.sendAgentEvent(Json{{"runId", "r4"},
+                                {"stream", "error"},
+                                {"sessionKey", "agent:main:other"},
+                                {"data", {{"reason", "seq gap"}, {"expected", 3}, {"received", 5}}}});
+    gateway.sendAgentEvent(Json{{"runId", "r4"},
+                                {"stream", "error"},
+                                {"sessionKey", "agent:main:main"},
+                                {"data", {{"reason", "seq gap"}, {"expected", 3}, {"received", 5}}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.history").size() == 2; }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(gateway.requests("chat.history").size(), 2);
@@ -505,7 +525,7 @@ TEST_F(GatewayRepositoryTest, AnOlderPageIsAskedOnceAndDroppedWhenTheSessionChan
 }
 
 TEST_F(GatewayRepositoryTest, MainKeyFallsBackToConfigScope) {
-    gateway.hello["snapshot"]["sessionDefaults"] = Json::object();
+    gateway.hello["snapshot"].erase("sessionDefaults");
     gateway.methods["config.get"] = [](const Json& r) {
         return FakeGateway::ok(r, Json{{"config", {{"session", {{"scope", " global "}}}}}});
     };
@@ -534,6 +554,7 @@ TEST_F(GatewayRepositoryTest, SessionOperations) {
     EXPECT_EQ(repo.thinkingLevel(), "high");
     EXPECT_EQ(repo.model(), QString("fake/model"));
 
+    gateway.methods["sessions.delete"] = &FakeGateway::sessionDeleted;
     runTask(repo.deleteSession(" ", "k2"));
     EXPECT_EQ(gateway.requests("sessions.delete").value(0)["params"], Json({{"key", "k2"}, {"deleteTranscript", true}}));
     EXPECT_EQ(repo.sessionKey(), QString("agent:main:main"));

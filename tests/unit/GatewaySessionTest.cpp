@@ -164,24 +164,32 @@ TEST_F(GatewaySessionTest, SequenceGapsAndResets) {
     makeSession();
     ASSERT_FALSE(failureOf(session->connect()));
     pushes.clear();
-    gateway->sendEvent("tick", Json::object(), 3);
-    gateway->sendEvent("chat", Json{{"n", 5}}, 5);  // gap before it
-    gateway->sendEvent("chat", Json{{"n", 3}}, 3);  // lower: no gap, expectation back to 4
-    gateway->sendEvent("chat", Json{{"n", 4}}, 4);
-    gateway->send(Json{{"type", "event"}, {"event", nullptr}, {"seq", 5}}); // counted, not pushed
-    gateway->sendEvent("chat", Json{{"n", 6}}, 6);
+    // A streamed reply's deltas, told apart by their text.
+    const auto delta = [](int n) {
+        return Json{{"runId", "run-1"},
+                    {"sessionKey", "agent:main:main"},
+                    {"seq", n},
+                    {"state", "delta"},
+                    {"deltaText", std::to_string(n)}};
+    };
+    gateway->sendEvent("tick", Json{{"ts", 1797318082213}}, 3);
+    gateway->sendEvent("chat", delta(5), 5); // gap before it
+    gateway->sendEvent("chat", delta(3), 3); // lower: no gap, expectation back to 4
+    gateway->sendEvent("chat", delta(4), 4);
+    gateway->sendRaw(R"({"type":"event","event":null,"seq":5})"); // counted, not pushed
+    gateway->sendEvent("chat", delta(6), 6);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 5; }, 2000));
     // kinds in order: event, gap, event, event, event, event
     std::vector<size_t> kinds;
     for (const auto& p : pushes)
         kinds.push_back(p.index());
     EXPECT_EQ(kinds, (std::vector<size_t>{1, 2, 1, 1, 1, 1}));
-    EXPECT_EQ(events()[1].payload["n"], 5);
+    EXPECT_EQ(events()[1].payload["deltaText"], "5");
 
     // Nothing follows the largest number: a lower one after it is a reset, not a gap.
     pushes.clear();
-    gateway->sendEvent("chat", Json{{"n", 7}}, std::numeric_limits<qint64>::max()); // a gap after 6
-    gateway->sendEvent("chat", Json{{"n", 8}}, 1);
+    gateway->sendEvent("chat", delta(7), std::numeric_limits<qint64>::max()); // a gap after 6
+    gateway->sendEvent("chat", delta(8), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 2; }, 2000));
     kinds.clear();
     for (const auto& p : pushes)
@@ -194,12 +202,15 @@ TEST_F(GatewaySessionTest, PayloadForms) {
         return FakeGateway::ok(r, Json(R"({"a":1})"));
     };
     gateway->methods["arr.string"] = [](const Json& r) { return FakeGateway::ok(r, Json("[1,2]")); };
-    gateway->methods["none"] = [](const Json& r) { return Json{{"type", "res"}, {"id", r["id"]}}; };
+    gateway->methods["none"] = [this](const Json& r) {
+        return gateway->answerOutOfProtocol(Json{{"type", "res"}, {"id", r["id"]}});
+    };
     gateway->methods["refused"] = [](const Json& r) {
         return FakeGateway::error(r, "INVALID_REQUEST", "bad params", Json{{"field", "x"}});
     };
-    gateway->methods["malformed.error"] = [](const Json& r) {
-        return Json{{"type", "res"}, {"id", r["id"]}, {"ok", false}, {"error", {{"message", "no code"}}}};
+    gateway->methods["malformed.error"] = [this](const Json& r) {
+        return gateway->answerOutOfProtocol(
+            Json{{"type", "res"}, {"id", r["id"]}, {"ok", false}, {"error", {{"message", "no code"}}}});
     };
     makeSession();
     EXPECT_EQ(runTask(session->request("obj.string")), Json({{"a", 1}}));
@@ -307,10 +318,16 @@ TEST_F(GatewaySessionTest, AMessageBeyondTheAdvertisedMaxPayloadEndsTheConnectio
     gateway->hello["policy"]["maxPayload"] = 1000;
     makeSession();
     ASSERT_FALSE(failureOf(session->connect()));
-    gateway->sendEvent("chat",
-                       Json{{"deltaText", std::string(1100, 'a')}}); // over the limit, within the margin
+    const auto delta = [](int seq, std::string text) {
+        return Json{{"runId", "run-1"},
+                    {"sessionKey", "agent:main:main"},
+                    {"seq", seq},
+                    {"state", "delta"},
+                    {"deltaText", std::move(text)}};
+    };
+    gateway->sendEvent("chat", delta(1, std::string(1100, 'a'))); // over the limit, within the margin
     ASSERT_TRUE(QTest::qWaitFor([&] { return events().size() == 1; }, 2000));
-    gateway->sendEvent("chat", Json{{"deltaText", std::string(50'000, 'b')}});
+    gateway->sendEvent("chat", delta(2, std::string(50'000, 'b')));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !disconnects.isEmpty(); }, 2000));
     EXPECT_EQ(disconnects.first(), "gateway message too large");
     EXPECT_EQ(events().size(), 1);

@@ -152,8 +152,12 @@ protected:
         ASSERT_TRUE(repo.connected());
     }
 
-    void answerWith(const Json& payload) {
-        answer = [payload](const Json& r) { return FakeGateway::ok(r, payload); };
+    // outOfProtocol: an answer no gateway would give, sent all the same.
+    void answerWith(const Json& payload, bool outOfProtocol = false) {
+        answer = [this, payload, outOfProtocol](const Json& r) {
+            const Json reply = FakeGateway::ok(r, payload);
+            return outOfProtocol ? gateway.answerOutOfProtocol(reply) : reply;
+        };
     }
 
     Json answerExpiringIn(qint64 ms) {
@@ -184,14 +188,15 @@ TEST_F(QrCodeViewModelTest, ShowsTheImageOrSaysWhyNot) {
         std::function<void(Json&)> change;
         QrCodeViewModel::CodeArea area;
         QString title, text;
+        bool outOfProtocol = false;
     } cases[] = {
         {"a PNG", [](Json&) {}, QrCodeViewModel::QrImage, "", ""},
         {"no image", [](Json& j) { j.erase("qrDataUrl"); }, QrCodeViewModel::MessageBlock, "网关未返回配对码",
          "请改用配对码文本导入"},
         {"an empty image", [](Json& j) { j["qrDataUrl"] = ""; }, QrCodeViewModel::MessageBlock,
-         "网关未返回配对码", "请改用配对码文本导入"},
+         "网关未返回配对码", "请改用配对码文本导入", true},
         {"a JPEG data URL", [&](Json& j) { j["qrDataUrl"] = toStd(QString(png).replace("png", "jpeg")); },
-         QrCodeViewModel::MessageBlock, "无效的配对码格式", "请点击下方「刷新配对码」重新生成"},
+         QrCodeViewModel::MessageBlock, "无效的配对码格式", "请点击下方「刷新配对码」重新生成", true},
         {"base64 that does not decode", [](Json& j) { j["qrDataUrl"] = "data:image/png;base64,@@@"; },
          QrCodeViewModel::MessageBlock, "无效的配对码格式", "请点击下方「刷新配对码」重新生成"},
         {"base64 of no PNG", [](Json& j) { j["qrDataUrl"] = "data:image/png;base64,aGVsbG8="; },
@@ -199,12 +204,12 @@ TEST_F(QrCodeViewModelTest, ShowsTheImageOrSaysWhyNot) {
         {"already expired", [this](Json& j) { j["expiresAtMs"] = now; }, QrCodeViewModel::MessageBlock,
          "配对码已过期", "请点击下方「刷新配对码」重新生成"},
         {"an answer without auth", [](Json& j) { j.erase("auth"); }, QrCodeViewModel::MessageBlock,
-         "创建失败", "生成配对码失败：device.pair.setupCode response missing auth"},
+         "创建失败", "生成配对码失败：device.pair.setupCode response missing auth", true},
     };
     for (const auto& c : cases) {
         Json payload = answerExpiringIn(60000);
         c.change(payload);
-        answerWith(payload);
+        answerWith(payload, c.outOfProtocol);
         create();
         EXPECT_EQ(screen.codeArea(), c.area) << c.what;
         EXPECT_EQ(screen.codeTitle(), c.title) << c.what;

@@ -67,19 +67,20 @@ quint16 closedPort() {
     return server.serverPort();
 }
 
+// What a gateway answers a bootstrap connect with: the device tokens it hands out (none: the key left out).
 Json operatorHello(const Json& deviceTokens) {
-    return Json{{"type", "hello-ok"},
-                {"protocol", 4},
-                {"server", {{"version", "test"}}},
-                {"features", {{"methods", Json::array()}}},
-                {"snapshot", Json::object()},
-                {"auth", {{"role", "node"}, {"scopes", Json::array()}, {"deviceTokens", deviceTokens}}},
-                {"policy", {{"tickIntervalMs", 30000}}}};
+    Json hello = FakeGateway::standardHello();
+    hello["auth"] = {{"role", "node"}, {"scopes", Json::array()}};
+    if (!deviceTokens.is_null())
+        hello["auth"]["deviceTokens"] = deviceTokens;
+    return hello;
 }
 
-const Json kAdminEntry = Json{{"role", "operator"},
-                              {"deviceToken", "  dev-token-1 "},
-                              {"scopes", {"operator.admin", " ", "operator.read", 7}}};
+Json deviceTokenEntry(const char* role, const char* token, const Json& scopes) {
+    return Json{{"role", role}, {"deviceToken", token}, {"scopes", scopes}, {"issuedAtMs", 1797318082213}};
+}
+
+const Json kAdminEntry = deviceTokenEntry("operator", "  dev-token-1 ", {"operator.admin", "operator.read"});
 
 class QrScanViewModelTest : public ::testing::Test {
 protected:
@@ -141,6 +142,10 @@ protected:
 };
 
 TEST_F(QrScanViewModelTest, BootstrapsThenVerifiesAndSavesADeviceTokenServer) {
+    // Scopes no gateway would list, a blank one and one of the wrong type, are left out.
+    fake.hello = operatorHello(Json::array(
+        {deviceTokenEntry("operator", "  dev-token-1 ", {"operator.admin", " ", "operator.read", 7})}));
+    fake.helloOutOfProtocol = true;
     scanAndSettle(setupCode(fakeUrl()));
     const QList<Json> connects = fake.requests("connect");
     ASSERT_EQ(connects.size(), 2);
@@ -177,10 +182,11 @@ TEST_F(QrScanViewModelTest, WhatTheBootstrapHelloHandsOutDecidesTheOutcome) {
         Json deviceTokens;
         QString notice;
         std::optional<QStringList> scopes; // none: nothing saved
+        bool outOfProtocol = false;        // entries no gateway would hand out
     } cases[] = {
         {"an operator entry without scopes", Json::array({{{"role", "operator"}, {"deviceToken", "d"}}}),
-         "配对成功（受限访问）", QStringList{"operator.read"}},
-        {"only a node entry", Json::array({{{"role", "node"}, {"deviceToken", "n"}}}),
+         "配对成功（受限访问）", QStringList{"operator.read"}, true},
+        {"only a node entry", Json::array({deviceTokenEntry("node", "n", Json::array())}),
          "这是节点主机（Node host）配对码，需要在电脑上执行 openclaw node run --pair "
          "命令，本应用不能作为节点接入。",
          std::nullopt},
@@ -189,13 +195,14 @@ TEST_F(QrScanViewModelTest, WhatTheBootstrapHelloHandsOutDecidesTheOutcome) {
          "命令，本应用不能作为节点接入。",
          std::nullopt},
         {"an operator entry with a blank token",
-         Json::array({"x", {{"role", "operator"}, {"deviceToken", " "}}}),
-         "网关未返回 operator 设备授权令牌，无法建立聊天会话。", std::nullopt},
+         Json::array({"x", deviceTokenEntry("operator", " ", {"operator.read"})}),
+         "网关未返回 operator 设备授权令牌，无法建立聊天会话。", std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         shown.clear();
         fake.hello = operatorHello(c.deviceTokens);
+        fake.helloOutOfProtocol = c.outOfProtocol;
         const int startsBefore = camera->starts;
         scanAndSettle(setupCode(fakeUrl()));
         ASSERT_EQ(shown, QStringList{c.notice});

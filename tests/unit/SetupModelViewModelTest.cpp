@@ -26,7 +26,7 @@ protected:
     GatewayRepository repo;
     SetupModelViewModel vm{repo, servers, SetupModelTimings{.verification = std::chrono::milliseconds(300)}};
     // What the agent sends for the test run: the "chat" payloads without runId.
-    QList<Json> answer{Json{{"state", "delta"}, {"message", assistantText("配置")}},
+    QList<Json> answer{Json{{"state", "delta"}, {"deltaText", "配置"}, {"message", assistantText("配置")}},
                        Json{{"state", "final"}, {"message", assistantText("配置测试成功")}}};
     // Answers to "config.patch" in turn (the last again and again): nothing for ok, else an error message.
     QList<std::optional<QString>> patchAnswers{std::nullopt};
@@ -47,11 +47,11 @@ protected:
         };
         gateway.methods["chat.send"] = [this](const Json& r) {
             const std::string run = r["params"]["idempotencyKey"];
-            gateway.sendEvent("chat",
-                              {{"runId", "someone-else"}, {"state", "final"}, {"message", Json::object()}});
+            gateway.sendChatEvent(
+                {{"runId", "someone-else"}, {"state", "final"}, {"message", Json::object()}});
             for (Json payload : answer) {
                 payload["runId"] = run;
-                gateway.sendEvent("chat", payload);
+                gateway.sendChatEvent(payload);
             }
             return FakeGateway::ok(r, {{"runId", run}, {"status", "started"}});
         };
@@ -155,7 +155,9 @@ TEST_F(SetupModelViewModelTest, TheTestConversationsOutcomeBecomesAFriendlyMessa
         {"401",
          {{{"state", "error"}, {"errorMessage", "HTTP 401: invalid api key"}}},
          "API Key 无效，请检查后重试"},
-        {"unauthorized", {{{"state", "error"}, {"error", "Unauthorized"}}}, "API Key 无效，请检查后重试"},
+        {"unauthorized",
+         {{{"state", "error"}, {"errorMessage", "Unauthorized"}}},
+         "API Key 无效，请检查后重试"},
         {"403", {{{"state", "error"}, {"errorMessage", "403 Forbidden"}}}, "API Key 没有调用该模型的权限"},
         {"404", {{{"state", "error"}, {"errorMessage", "model Not Found"}}}, "Base URL 或模型名称不正确"},
         {"429",
@@ -165,7 +167,7 @@ TEST_F(SetupModelViewModelTest, TheTestConversationsOutcomeBecomesAFriendlyMessa
          {{{"state", "error"}, {"errorMessage", "upstream timeout"}}},
          "模型响应超时，请检查 Base URL 和网络"},
         {"no answer in time",
-         {{{"state", "delta"}, {"message", assistantText("配")}}},
+         {{{"state", "delta"}, {"deltaText", "配"}, {"message", assistantText("配")}}},
          "模型响应超时，请检查 Base URL 和网络"},
         {"error without a reason", {{{"state", "error"}}}, "模型配置验证失败，请检查填写内容后重试"},
         {"aborted", {{{"state", "aborted"}}}, "模型配置验证失败，请检查填写内容后重试"},

@@ -45,8 +45,9 @@ protected:
         };
         gateway.methods["talk.speak"] = [](const Json& r) {
             const QString text = QString::fromStdString(r["params"]["text"].get<std::string>());
-            return FakeGateway::ok(
-                r, {{"audioBase64", gatewayAudio(text).toBase64().toStdString()}, {"mimeType", "audio/wav"}});
+            return FakeGateway::ok(r, {{"audioBase64", gatewayAudio(text).toBase64().toStdString()},
+                                       {"provider", "openai"},
+                                       {"mimeType", "audio/wav"}});
         };
         runTask(repo.connect(GatewayConnectConfig::fromServer(ServerConfig{
             .id = "1", .name = "gw", .host = "127.0.0.1", .port = gateway.port(), .token = "tok"})));
