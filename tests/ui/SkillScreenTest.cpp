@@ -50,9 +50,11 @@ protected:
             return FakeGateway::ok(r, {{"ok", true}});
         };
         gateway.methods["skills.search"] = [this](const Json& r) { return FakeGateway::ok(r, hits); };
-        gateway.methods["skills.detail"] = [](const Json& r) {
+        // ClawHub's download count and moderation verdict, which the review card shows, are not in the
+        // pinned protocol schema's skills.detail result: sent as out of protocol so the check leaves them be.
+        gateway.methods["skills.detail"] = [this](const Json& r) {
             const bool weather = r["params"]["slug"] == "@ownera/weather-pro";
-            return FakeGateway::ok(
+            return gateway.answerOutOfProtocol(FakeGateway::ok(
                 r,
                 {{"skill",
                   {{"slug", weather ? "weather-pro" : "notes"},
@@ -63,7 +65,7 @@ protected:
                    {"stats", {{"downloads", 1234567}}}}},
                  {"latestVersion", {{"version", weather ? "1.2.0" : "0.3.0"}, {"createdAt", 1741348800000}}},
                  {"owner", {{"handle", weather ? "ownera" : "ownerb"}, {"displayName", "Owner A"}}},
-                 {"moderation", {{"isSuspicious", !weather}, {"verdict", "clean"}}}});
+                 {"moderation", {{"isSuspicious", !weather}, {"verdict", "clean"}}}}));
         };
         gateway.methods["skills.install"] = [this](const Json& r) {
             skills.push_back({{"skillKey", "weather-pro"},
