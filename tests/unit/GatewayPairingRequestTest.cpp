@@ -180,6 +180,31 @@ TEST(GatewayPairingRequestTest, ChecksTheOptionalKeys) {
         check(c);
 }
 
+TEST(GatewayPairingRequestTest, TellsAnExpiredCodeFromAnInvalidOne) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const Json expired = code("ws://127.0.0.1:18789", {{"expiresAtMs", now - 60'000}});
+    const struct {
+        const char* what;
+        QString input;
+        bool expired;
+    } cases[] = {
+        {"expired a minute ago", text(expired), true},
+        {"expired, wrapped as the gateway hands it out", base64Url(expired), true},
+        {"expired, behind the prefix", "oc-pair://" + base64Url(expired), true},
+        {"expired, quoted in a sentence", "code: “" + base64Url(expired) + "”.", true},
+        {"expiring this very millisecond", text(code("ws://10.0.0.1", {{"expiresAtMs", now}})), true},
+        {"still valid", text(code("ws://10.0.0.1", {{"expiresAtMs", now + 600'000}})), false},
+        {"no expiry", text(code("ws://10.0.0.1")), false},
+        {"expired, and invalid anyway", text(code("ws://example.com", {{"expiresAtMs", now - 60'000}})),
+         false},
+        {"expiry as text", text(code("ws://10.0.0.1", {{"expiresAtMs", std::to_string(now - 60'000)}})),
+         false},
+        {"no code at all", "hello", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GatewayPairingRequest::isExpiredSetupCode(c.input), c.expired) << c.what;
+}
+
 TEST(GatewayPairingRequestTest, NormalisesTheFallbackAddresses) {
     const std::optional<GatewayPairingRequest> none;
     const auto doc = [](Json urls) { return text(code("ws://192.168.1.20", {{"urls", std::move(urls)}})); };
@@ -194,11 +219,15 @@ TEST(GatewayPairingRequestTest, NormalisesTheFallbackAddresses) {
         {"the main address with its default port written out is dropped", doc({"ws://192.168.1.20:18789"}),
          fallbacks({})},
         {"schemes mapped, default ports added, duplicates and a lone slash dropped",
-         doc({"https://gw.example.com/", "wss://gw.example.com:443", "http://gw.example.com",
+         doc({"https://gw.example.com/", "wss://gw.example.com:443", "http://printer.local",
               " ws://10.0.0.2/x "}),
-         fallbacks({"wss://gw.example.com:443", "ws://gw.example.com:18789", "ws://10.0.0.2:18789/x"})},
-        {"public hosts without TLS are allowed here", doc({"ws://203.0.113.5:1234"}),
-         fallbacks({"ws://203.0.113.5:1234"})},
+         fallbacks({"wss://gw.example.com:443", "ws://printer.local:18789", "ws://10.0.0.2:18789/x"})},
+        // The bootstrap token would travel in the clear to them, as it would to such a main address.
+        {"public hosts without TLS are left out, local and TLS ones kept",
+         doc({"ws://203.0.113.5:1234", "http://gw.example.com", "ws://127.0.0.2", "ws://printer.local",
+              "wss://203.0.113.5:1234"}),
+         fallbacks({"ws://printer.local:18789", "wss://203.0.113.5:1234"})},
+        {"only public hosts without TLS: the main address alone", doc({"ws://203.0.113.5"}), fallbacks({})},
         {"an empty list", doc(Json::array()), none},
         {"nine entries", doc(nine), none},
         {"not a list", doc("ws://10.0.0.2"), none},
@@ -209,10 +238,10 @@ TEST(GatewayPairingRequestTest, NormalisesTheFallbackAddresses) {
     for (const Case& c : cases)
         check(c);
 
-    const auto request = GatewayPairingRequest::fromSetupCode(doc({"ws://10.0.0.2", "ws://[fe80::1]:9"}));
+    const auto request = GatewayPairingRequest::fromSetupCode(doc({"ws://10.0.0.2", "wss://[fe80::1]:9"}));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->candidateUrls(),
-              (QStringList{"ws://192.168.1.20:18789", "ws://10.0.0.2:18789", "ws://[fe80::1]:9"}));
+              (QStringList{"ws://192.168.1.20:18789", "ws://10.0.0.2:18789", "wss://[fe80::1]:9"}));
 }
 
 } // namespace

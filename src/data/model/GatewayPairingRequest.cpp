@@ -57,6 +57,12 @@ bool _isLocalNetworkHost(const QString& rawHost) {
            (parts[0] == 192 && parts[1] == 168);
 }
 
+// Without TLS only a gateway on the local network may be trusted with the bootstrap token: whatever address
+// of a code it goes to, it travels in the clear there.
+bool _mayCarryBootstrapToken(bool secure, const QString& host) {
+    return secure || _isLocalNetworkHost(host);
+}
+
 std::optional<QString> _normalizeWsUrl(const QString& text) {
     const std::optional<QUrl> url = _parseGatewayAddress(text);
     if (!url)
@@ -104,6 +110,10 @@ std::optional<QStringList> _parseFallbackUrls(const Json* urls, const QString& m
             entry.is_string() ? _normalizeWsUrl(toQString(entry.get<std::string>())) : std::nullopt;
         if (!url)
             return std::nullopt;
+        // Never tried: the code still pairs through the addresses that may be.
+        const QUrl parsed(*url);
+        if (!_mayCarryBootstrapToken(parsed.scheme() == QLatin1String("wss"), parsed.host()))
+            continue;
         if (url == main || out.contains(*url))
             continue;
         out << *url;
@@ -131,7 +141,10 @@ bool hasExpired(const Json& expiresAtMs, qint64 nowMs) {
     return std::trunc(expiresAtMs.get<double>()) <= double(nowMs);
 }
 
-std::optional<GatewayPairingRequest> _decodeJson(const QString& text) {
+// The time a code's expiry is held against; none reads the code as if it never expired.
+using Now = std::optional<qint64>;
+
+std::optional<GatewayPairingRequest> _decodeJson(const QString& text, Now nowMs) {
     const Json doc = parseJsonOrDiscarded(text.toStdString());
     if (!doc.is_object())
         return std::nullopt;
@@ -151,8 +164,7 @@ std::optional<GatewayPairingRequest> _decodeJson(const QString& text) {
     GatewayPairingRequest request;
     request.secure = scheme == QLatin1String("wss") || scheme == QLatin1String("https");
     request.host = url->host();
-    // Without TLS only a gateway on the local network may be trusted with the bootstrap token.
-    if (!request.secure && !_isLocalNetworkHost(request.host))
+    if (!_mayCarryBootstrapToken(request.secure, request.host))
         return std::nullopt;
     request.port = url->port(request.secure ? kDefaultSecurePort : kDefaultPlainPort);
     if (!inRange(request.port, 1, 65535))
@@ -166,8 +178,7 @@ std::optional<GatewayPairingRequest> _decodeJson(const QString& text) {
         return std::nullopt;
 
     const Json& expires = LenientJson::member(doc, "expiresAtMs");
-    if (!expires.is_null() &&
-        (!expires.is_number() || hasExpired(expires, QDateTime::currentMSecsSinceEpoch())))
+    if (!expires.is_null() && (!expires.is_number() || (nowMs && hasExpired(expires, *nowMs))))
         return std::nullopt;
 
     const auto urls = doc.find("urls");
@@ -227,9 +238,28 @@ QStringList _candidates(const QString& text) {
     return out;
 }
 
-std::optional<GatewayPairingRequest> _decodeWrapped(const QString& text) {
+std::optional<GatewayPairingRequest> _decodeWrapped(const QString& text, Now nowMs) {
     const std::optional<QString> json = _decodeBase64Url(text);
-    return json ? _decodeJson(*json) : std::nullopt;
+    return json ? _decodeJson(*json, nowMs) : std::nullopt;
+}
+
+std::optional<GatewayPairingRequest> _read(const QString& input, Now nowMs) {
+    QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.startsWith(QLatin1String("oc-pair://"), Qt::CaseInsensitive))
+        text = text.mid(10);
+    if (auto request = _decodeJson(text, nowMs))
+        return request;
+    if (auto request = _decodeWrapped(text, nowMs))
+        return request;
+    for (const QString& word : _candidates(text)) {
+        if (word == text)
+            continue;
+        if (auto request = _decodeWrapped(word, nowMs))
+            return request;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -243,21 +273,10 @@ QStringList GatewayPairingRequest::candidateUrls() const {
     return QStringList{wsUrl()} + fallbackUrls;
 }
 
-std::optional<GatewayPairingRequest> GatewayPairingRequest::fromSetupCode(const QString& input) {
-    QString text = input.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (text.startsWith(QLatin1String("oc-pair://"), Qt::CaseInsensitive))
-        text = text.mid(10);
-    if (auto request = _decodeJson(text))
-        return request;
-    if (auto request = _decodeWrapped(text))
-        return request;
-    for (const QString& word : _candidates(text)) {
-        if (word == text)
-            continue;
-        if (auto request = _decodeWrapped(word))
-            return request;
-    }
-    return std::nullopt;
+std::optional<GatewayPairingRequest> GatewayPairingRequest::fromSetupCode(const QString& text) {
+    return _read(text, QDateTime::currentMSecsSinceEpoch());
+}
+
+bool GatewayPairingRequest::isExpiredSetupCode(const QString& text) {
+    return !fromSetupCode(text) && _read(text, std::nullopt);
 }

@@ -14,7 +14,9 @@ struct GatewayPairingRequest {
     std::optional<QString> token;
     std::optional<QString> password;
     std::optional<QString> path;
-    // Further addresses to try, normalised, at most 8, without duplicates and without the main address.
+    // Further addresses to try, normalised, at most 8, without duplicates and without the main address. Like
+    // the main address, each one is either TLS or on the local network; the code's other addresses are left
+    // out.
     QStringList fallbackUrls;
     // SHA-256 of the gateway's certificate as 64 lower-case hex digits.
     std::optional<QString> tlsFingerprint;
@@ -29,4 +31,6 @@ struct GatewayPairingRequest {
     // behind "oc-pair://", or the base64url form as one word of a longer text. Nothing when no valid code is
     // found (an expired one included).
     static std::optional<GatewayPairingRequest> fromSetupCode(const QString& text);
+    // True when the text holds a code that fromSetupCode would accept but for its expiry having passed.
+    static bool isExpiredSetupCode(const QString& text);
 };
