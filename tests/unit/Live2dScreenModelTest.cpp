@@ -129,26 +129,32 @@ TEST_F(Live2dScreenModelTest, WithoutAWebViewNothingIsMarkedPlaying) {
 // ---- the page server
 // ---------------------------------------------------------------------------------------
 
-// One request written as it goes over the wire (so that a path is not tidied up on the way); the whole answer.
-QByteArray rawRequest(quint16 port, const QByteArray& method, const QByteArray& target) {
+// Bytes written as they go over the wire (so that a path is not tidied up on the way); the whole answer.
+QByteArray exchange(quint16 port, const QByteArray& request) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(2000))
         return {};
-    socket.write(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write(request);
     QByteArray answer;
     const auto complete = [&] {
         answer += socket.readAll();
         const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
+        if (headerEnd < 0 || socket.state() == QAbstractSocket::UnconnectedState)
             return socket.state() == QAbstractSocket::UnconnectedState;
-        const QRegularExpressionMatch length =
-            QRegularExpression("(?i)content-length: *(\\d+)").match(QString::fromLatin1(answer.left(headerEnd)));
+        const QRegularExpressionMatch length = QRegularExpression("(?i)content-length: *(\\d+)")
+                                                   .match(QString::fromLatin1(answer.left(headerEnd)));
         return !length.hasMatch() || answer.size() - headerEnd - 4 >= length.captured(1).toLongLong();
     };
     if (!QTest::qWaitFor(complete, 3000))
-        ADD_FAILURE() << "no whole answer to " << target.toStdString();
+        ADD_FAILURE() << "no whole answer to " << request.left(80).toStdString();
     return answer;
+}
+
+// One request as a browser would send it to the address the page server names.
+QByteArray rawRequest(quint16 port, const QByteArray& method, const QByteArray& target) {
+    return exchange(port,
+                    method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 TEST(AssetHttpServerTest, ServesTheFolderAndNothingBesideIt) {
@@ -175,7 +181,7 @@ TEST(AssetHttpServerTest, ServesTheFolderAndNothingBesideIt) {
         {"GET", "/sub/", "200", "<html>sub</html>"}, {"GET", "/app.js", "200", "let a;"},
         {"GET", "/missing.html", "404", ""},         {"GET", "/../secret", "404", ""},
         {"GET", "/%2e%2e/secret", "404", ""},        {"GET", "/sub/../../secret", "404", ""},
-        {"POST", "/index.html", "404", ""},
+        {"POST", "/index.html", "405", ""},
     };
     for (const Case& c : cases) {
         const QByteArray answer = rawRequest(port, c.method, c.target);
@@ -190,6 +196,109 @@ TEST(AssetHttpServerTest, ServesTheFolderAndNothingBesideIt) {
     EXPECT_TRUE(js.contains("Content-Type: text/javascript") ||
                 js.contains("Content-Type: application/javascript"))
         << js.toStdString();
+}
+
+// The folder the request tests below serve.
+class AssetHttpServerLimitsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile page(temp.filePath("index.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(kPage);
+    }
+    quint16 listen(AssetHttpServer& server) {
+        const quint16 port = server.listen(0);
+        EXPECT_NE(port, 0);
+        return port;
+    }
+    static QByteArray get(quint16 port) {
+        return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
+    }
+    static inline const QByteArray kPage = "<html>home</html>";
+    QTemporaryDir temp;
+};
+
+// Only what a browser showing the page asks for is answered: a DNS-rebinding page names another host.
+TEST_F(AssetHttpServerLimitsTest, AnswersGetAndHeadForItsOwnAddressOnly) {
+    AssetHttpServer server(temp.path());
+    const quint16 port = listen(server);
+    const QByteArray self = "127.0.0.1:" + QByteArray::number(port);
+    const struct {
+        const char* what;
+        QByteArray request;
+        QByteArray status;
+        bool withPage;
+    } cases[] = {
+        {"GET naming the page's address", get(port), "200", true},
+        {"HEAD: the same headers, no body", "HEAD / HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "200", false},
+        {"another name for this machine",
+         "GET / HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\n\r\n", "403", false},
+        {"a rebound name", "GET / HTTP/1.1\r\nHost: evil.example:" + QByteArray::number(port) + "\r\n\r\n",
+         "403", false},
+        {"another port", "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port + 1) + "\r\n\r\n",
+         "403", false},
+        {"no host", "GET / HTTP/1.1\r\n\r\n", "403", false},
+        {"two hosts", "GET / HTTP/1.1\r\nHost: " + self + "\r\nHost: evil.example\r\n\r\n", "400", false},
+        {"POST", "POST / HTTP/1.1\r\nHost: " + self + "\r\nContent-Length: 3\r\n\r\nabc", "405", false},
+        {"PUT", "PUT / HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "405", false},
+        {"an absolute target", "GET http://127.0.0.1/ HTTP/1.1\r\nHost: " + self + "\r\n\r\n", "400", false},
+        {"not HTTP", "hello\r\n\r\n", "400", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray answer = exchange(port, c.request);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + c.status)) << c.what << "\n" << answer.toStdString();
+        EXPECT_EQ(answer.endsWith(kPage), c.withPage) << c.what;
+    }
+    const QByteArray head = exchange(port, "HEAD / HTTP/1.1\r\nHost: " + self + "\r\n\r\n");
+    EXPECT_TRUE(head.contains("Content-Length: " + QByteArray::number(kPage.size()) + "\r\n"))
+        << head.toStdString();
+    EXPECT_TRUE(head.endsWith("\r\n\r\n"));
+}
+
+// A body is never read: the server answers the head and closes while the sender still has most of it.
+TEST_F(AssetHttpServerLimitsTest, ClosesOnABigUploadWithoutReadingIt) {
+    AssetHttpServer server(temp.path());
+    const quint16 port = listen(server);
+    constexpr qint64 kBody = 32 * 1024 * 1024;
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    qint64 sent = 0;
+    QObject::connect(&client, &QTcpSocket::bytesWritten, [&](qint64 n) { sent += n; });
+    client.write("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                 "\r\nContent-Length: 1073741824\r\n\r\n");
+    client.write(QByteArray(kBody, 'x'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 10000))
+        << "still open after " << sent << " bytes";
+    EXPECT_LT(sent, kBody / 2);
+}
+
+TEST_F(AssetHttpServerLimitsTest, BoundsTheHeadTheConnectionsAndTheirSilence) {
+    AssetHttpServer server(
+        temp.path(),
+        {.maxConnections = 3, .maxHeadBytes = 1024, .idleTimeout = std::chrono::milliseconds(300)});
+    const quint16 port = listen(server);
+    EXPECT_TRUE(
+        exchange(port, "GET /" + QByteArray(2000, 'a') + " HTTP/1.1\r\n\r\n").startsWith("HTTP/1.1 431"));
+
+    // Three connections that say nothing, or not all of a request, hold every place.
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 3; ++i) {
+        silent.push_back(std::make_unique<QTcpSocket>());
+        silent.back()->connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(silent.back()->waitForConnected(2000));
+    }
+    silent[0]->write("GET / HTTP/1.1\r\nHost: 127.0.0.1");
+    EXPECT_TRUE(exchange(port, get(port)).startsWith("HTTP/1.1 503"));
+    // Closed once their time is up, which makes room again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(silent.begin(), silent.end(), [](const auto& socket) {
+                return socket->state() == QAbstractSocket::UnconnectedState;
+            });
+        },
+        3000));
+    EXPECT_TRUE(exchange(port, get(port)).startsWith("HTTP/1.1 200"));
 }
 
 TEST(AssetHttpServerTest, ListensOnLoopbackOnly) {
