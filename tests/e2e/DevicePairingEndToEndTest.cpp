@@ -1,5 +1,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "data/service/GatewayConnector.h"
+#include "data/service/GatewayErrorDetails.h"
 #include "support/E2eGateway.h"
 #include "support/RunTask.h"
 #include "support/TempDataDir.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,7 +35,14 @@ class DevicePairingEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gateway.isReady()) << gateway.error().toStdString();
-        runTask(showing.connect(GatewayConnectConfig::fromServer(gateway.server())));
+        const GatewayConnectConfig config = GatewayConnectConfig::fromServer(gateway.server());
+        // A gateway that holds new devices holds the showing one too: its owner approves it first.
+        const auto held = runTask(probeGateway(config, showingIdentity.provider()));
+        if (!held.ok) {
+            const auto requestId = GatewayErrorDetails::fromJson(held.error->details).requestId;
+            ASSERT_TRUE(requestId && gateway.approve(*requestId)) << held.error->message.toStdString();
+        }
+        runTask(showing.connect(config));
         ASSERT_TRUE(showing.connected()) << showing.statusMessageText().toStdString();
         servers = std::make_unique<ServerRepository>(*storage);
         conn = std::make_unique<ConnViewModel>(showing, *servers);
@@ -142,6 +152,29 @@ TEST_F(DevicePairingEndToEndTest, AScannedCodeRunsTheBootstrapHandshake) {
     EXPECT_EQ(saved->authMode, "device-token");
     runTask(scanning.connect(GatewayConnectConfig::fromServer(*saved)));
     EXPECT_TRUE(scanning.connected()) << scanning.statusMessageText().toStdString();
+}
+
+using DevicePairingApprovalTest = DevicePairingEndToEndTest;
+
+// A gateway that holds new devices holds the scanning one: its owner approves it from the command line, and
+// "重试连接" redeems the same picture's code, which ends as the scan above ends.
+TEST_F(DevicePairingApprovalTest, RetryAfterApprovalRedeemsTheScannedCode) {
+    const QString picture = createCodePicture(0);
+    scanScreen.scanImageFile(QUrl::fromLocalFile(picture));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == "/gateway_pairing"; }, 60000))
+        << shown.join('\n').toStdString();
+    const QString requestId = router->extraAt(router->depth() - 1).toString();
+    ASSERT_FALSE(requestId.isEmpty());
+    ASSERT_TRUE(gateway.approve(requestId));
+    router->pop(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000)) << router->location().toStdString();
+    std::printf("[scan approval] after retry: %s\n", shown[0].toUtf8().constData());
+    EXPECT_TRUE(shown[0].startsWith("配对成功（") ||
+                shown[0] ==
+                    "这是节点主机（Node host）配对码，需要在电脑上执行 openclaw node run --pair 命令，"
+                    "本应用不能作为节点接入。")
+        << shown[0].toStdString();
+    EXPECT_NE(router->location(), "/gateway_pairing");
 }
 
 } // namespace

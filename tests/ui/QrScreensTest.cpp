@@ -136,11 +136,10 @@ TEST_F(QrScreensTest, ScanScreenWithoutACameraPairsFromTheClipboard) {
     EXPECT_FALSE(driver->find("cameraView", screen)->isVisible());
     shoot("qr-scan-no-camera");
 
-    gateway.hello["auth"]["deviceTokens"] =
-        Json::array({{{"role", "operator"},
-                      {"deviceToken", "paired-token"},
-                      {"scopes", {"operator.read"}},
-                      {"issuedAtMs", 1797318082213}}});
+    gateway.hello["auth"]["deviceTokens"] = Json::array({{{"role", "operator"},
+                                                          {"deviceToken", "paired-token"},
+                                                          {"scopes", {"operator.read"}},
+                                                          {"issuedAtMs", 1797318082213}}});
     QGuiApplication::clipboard()->setImage(
         qrImage(toQString(Json{{"url", toStd(gateway.url())}, {"bootstrapToken", "boot"}}.dump())));
     ASSERT_TRUE(driver->click(driver->find("clipboardButton", screen)));
@@ -150,6 +149,56 @@ TEST_F(QrScreensTest, ScanScreenWithoutACameraPairsFromTheClipboard) {
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->authMode, "device-token");
     EXPECT_EQ(selected->token, "paired-token");
+}
+
+// Scanned, asked to be approved on the gateway, approved there: "重试连接" goes on with the same code.
+TEST_F(QrScreensTest, ScanScreenRetriesTheScannedCodeOnceApproved) {
+    FakeGateway approving;
+    approving.hello["auth"]["deviceTokens"] = Json::array(
+        {{{"role", "operator"}, {"deviceToken", "approved-token"}, {"scopes", {"operator.read"}}}});
+    approving.connectFailure = Json{{"code", "NOT_PAIRED"},
+                                    {"message", "pairing required"},
+                                    {"details", {{"code", "PAIRING_REQUIRED"}, {"requestId", "req-7"}}}};
+    router().push("/qr_scan");
+    QQuickItem* screen = page("/qr_scan");
+    ASSERT_NE(screen, nullptr);
+    QGuiApplication::clipboard()->setText(
+        toQString(Json{{"url", toStd(approving.url())}, {"bootstrapToken", "boot"}}.dump()));
+    ASSERT_TRUE(driver->click(driver->find("clipboardButton", screen)));
+    QQuickItem* pairing = page("/gateway_pairing");
+    ASSERT_NE(pairing, nullptr);
+
+    approving.connectFailure.reset();
+    ASSERT_TRUE(driver->click(driver->find("retryPairingButton", pairing)));
+    EXPECT_TRUE(noticeIs("配对成功（受限访问）"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return router().location() == "/index"; }));
+    const std::optional<ServerConfig> selected = app.providers().serverRepository().selectedServer();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->token, "approved-token");
+}
+
+TEST_F(QrScreensTest, ScanScreenSaysACodeExpiredAndOffersToScanAgain) {
+    router().push("/qr_scan");
+    QQuickItem* screen = page("/qr_scan");
+    ASSERT_NE(screen, nullptr);
+    const Json code{{"url", toStd(gateway.url())},
+                    {"bootstrapToken", "boot"},
+                    {"expiresAtMs", QDateTime::currentMSecsSinceEpoch() - 60'000}};
+    QGuiApplication::clipboard()->setImage(qrImage(toQString(code.dump())));
+    ASSERT_TRUE(driver->click(driver->find("clipboardButton", screen)));
+    QQuickItem* expired = driver->find("expiredView", screen);
+    ASSERT_NE(expired, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return expired->isVisible(); }));
+    EXPECT_EQ(textOf("expiredViewTitle", screen), "配对码已过期");
+    EXPECT_EQ(textOf("expiredViewText", screen), "请在网关上重新生成后再扫描。");
+    EXPECT_FALSE(driver->find("noCamera", screen)->isVisible());
+    QQuickItem* again = driver->find("expiredViewAction", screen);
+    EXPECT_EQ(again->property("text").toString(), "重新扫描");
+    shoot("qr-scan-expired");
+
+    ASSERT_TRUE(driver->click(again));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !expired->isVisible(); }));
+    EXPECT_TRUE(driver->find("noCamera", screen)->isVisible());
 }
 
 } // namespace

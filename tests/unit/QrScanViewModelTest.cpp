@@ -13,8 +13,11 @@
 #include "ui/view_model/ServerViewModel.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -274,18 +277,81 @@ TEST_F(QrScanViewModelTest, OnlyTheFirstOfTwoQuickDetectionsIsRedeemed) {
     EXPECT_EQ(servers->servers().size(), 1);
 }
 
+// 127.0.0.2 answers on this machine, but is no local-network host by the rule the code's main address must
+// pass.
+TEST_F(QrScanViewModelTest, AFallbackTheTokenWouldReachInTheClearIsNeverTried) {
+    QTcpServer outside;
+    ASSERT_TRUE(outside.listen(QHostAddress("127.0.0.2"), 0)) << outside.errorString().toStdString();
+    int reached = 0;
+    QObject::connect(&outside, &QTcpServer::newConnection, [&] {
+        ++reached;
+        delete outside.nextPendingConnection();
+    });
+    const QString unreachable = "ws://127.0.0.1:" + QString::number(closedPort());
+    scanAndSettle(setupCode(unreachable, {"ws://127.0.0.2:" + QString::number(outside.serverPort())}));
+    QTest::qWait(50);
+    EXPECT_EQ(reached, 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("配对失败：")) << shown[0].toStdString();
+    EXPECT_FALSE(saved());
+}
+
 TEST_F(QrScanViewModelTest, AGatewayAskingForApprovalOpensThePairingScreen) {
-    fake.connectFailure = Json{{"code", "NOT_PAIRED"},
-                               {"message", "pairing required"},
-                               {"details", {{"code", "PAIRING_REQUIRED"}, {"requestId", "req-9"}}}};
+    const Json notPaired{{"code", "NOT_PAIRED"},
+                         {"message", "pairing required"},
+                         {"details", {{"code", "PAIRING_REQUIRED"}, {"requestId", "req-9"}}}};
+    fake.connectFailure = notPaired;
     camera->show({setupCode(fakeUrl())});
     ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == "/gateway_pairing"; }, 10000));
     EXPECT_EQ(router->extraAt(router->depth() - 1).toString(), "req-9");
+    // Going back gives up: scanning resumes.
     const int starts = camera->starts;
     router->pop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !scan->handling(); }, 2000));
     EXPECT_GT(camera->starts, starts);
     EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(fake.requests("connect").size(), 1);
+
+    // "重试连接" before the owner approved asks again; once approved, the same code pairs.
+    camera->show({setupCode(fakeUrl())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == "/gateway_pairing"; }, 10000));
+    router->pop(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == "/gateway_pairing"; }, 10000));
+    EXPECT_EQ(fake.requests("connect").size(), 3);
+    fake.connectFailure.reset();
+    router->pop(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router->location() == "/index"; }, 10000));
+    EXPECT_EQ(shown, QStringList{"配对成功（完整访问）"});
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(saved()->token, "dev-token-1");
+    // The camera stayed off while the code was being redeemed.
+    EXPECT_EQ(camera->starts, starts + 1);
+}
+
+// The gateway's own code, a minute after its expiry: the screen says so and waits to be asked to scan again.
+TEST_F(QrScanViewModelTest, AnExpiredCodeIsToldApartAndScanningWaits) {
+    QSignalSpy expiredChanges(scan.get(), &QrScanViewModel::codeExpiredChanged);
+    Json code{{"url", toStd(fakeUrl())},
+              {"bootstrapToken", "boot-1"},
+              {"expiresAtMs", QDateTime::currentMSecsSinceEpoch() - 60'000}};
+    scanAndSettle(
+        QString::fromLatin1(QByteArray::fromStdString(code.dump())
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+    EXPECT_TRUE(scan->codeExpired());
+    EXPECT_EQ(expiredChanges.size(), 1);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(fake.connections(), 0);
+    EXPECT_EQ(camera->stops, 1);
+    const int starts = camera->starts;
+
+    scan->scanAgain();
+    EXPECT_FALSE(scan->codeExpired());
+    EXPECT_EQ(camera->starts, starts + 1);
+
+    // A fresh code after an expired one pairs as usual.
+    code["expiresAtMs"] = QDateTime::currentMSecsSinceEpoch() + 600'000;
+    scanAndSettle(toQString(code.dump()));
+    EXPECT_EQ(shown, QStringList{"配对成功（完整访问）"});
 }
 
 TEST_F(QrScanViewModelTest, ReadsCodesFromPicturesAndTheClipboard) {
@@ -302,6 +368,14 @@ TEST_F(QrScanViewModelTest, ReadsCodesFromPicturesAndTheClipboard) {
         QString notice;
     } cases[] = {
         {"a picture", [&] { QGuiApplication::clipboard()->setImage(qrImage(code)); }, "配对成功（完整访问）"},
+        // As a browser or a screenshot tool copies a picture: its PNG bytes, and no decoded image.
+        {"a picture as image/png only",
+         [&] {
+             auto* data = new QMimeData;
+             data->setData("image/png", qrPng(code));
+             QGuiApplication::clipboard()->setMimeData(data);
+         },
+         "配对成功（完整访问）"},
         {"the code's text in a sentence",
          [&] {
              QGuiApplication::clipboard()->setText(

@@ -46,7 +46,7 @@ Page {
             id: video
             objectName: "cameraView"
             anchors.fill: parent
-            visible: scanner.cameraAvailable
+            visible: scanner.cameraAvailable && !scanner.codeExpired
             fillMode: VideoOutput.PreserveAspectCrop
         }
         Rectangle {
@@ -54,7 +54,7 @@ Page {
             anchors.centerIn: parent
             width: 220
             height: 220
-            visible: scanner.cameraAvailable
+            visible: scanner.cameraAvailable && !scanner.codeExpired
             color: "transparent"
             radius: Theme.radiusM
             border.width: 3
@@ -69,7 +69,7 @@ Page {
             objectName: "noCamera"
             anchors.centerIn: parent
             width: Math.min(parent.width - 2 * Theme.spacingXl, 420)
-            visible: !scanner.cameraAvailable && !scanner.handling
+            visible: !scanner.cameraAvailable && !scanner.handling && !scanner.codeExpired
             spacing: Theme.spacingM
             PathIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -95,6 +95,18 @@ Page {
                 wrapMode: Text.Wrap
                 color: Theme.textOnSurfaceVariant
             }
+        }
+        EmptyView {
+            objectName: "expiredView"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 2 * Theme.spacingXl, 420)
+            visible: scanner.codeExpired && !scanner.handling
+            iconPath: Icons.qrCode
+            iconColor: Theme.warning
+            title: "配对码已过期"
+            text: "请在网关上重新生成后再扫描。"
+            actionText: "重新扫描"
+            onAction: scanner.scanAgain()
         }
     }
 

@@ -27,6 +27,19 @@ const QString kUnavailable = QStringLiteral("UNAVAILABLE");
 bool isProbeFailure(const GatewayResponseError& error) {
     return error.connectionCause.has_value() || error.code.toUpper() == kUnavailable;
 }
+
+// The picture on the clipboard. A program that copies a picture may offer it only as encoded bytes
+// ("image/png" and the like), which QMimeData::hasImage does not count as a picture.
+QImage clipboardImage(const QMimeData& data) {
+    if (data.hasImage())
+        if (QImage image = qvariant_cast<QImage>(data.imageData()); !image.isNull())
+            return image;
+    for (const QString& format : data.formats())
+        if (format.startsWith(QLatin1String("image/")))
+            if (QImage image = QImage::fromData(data.data(format)); !image.isNull())
+                return image;
+    return {};
+}
 } // namespace
 
 QrScanViewModel::QrScanViewModel(QObject* parent) : QObject(parent) {}
@@ -100,8 +113,8 @@ QCoro::Task<void> QrScanViewModel::scanClipboardAsync() {
     if (_handling)
         co_return;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data && data->hasImage()) {
-        co_await _scanImage(qvariant_cast<QImage>(data->imageData()));
+    if (const QImage image = data ? clipboardImage(*data) : QImage(); !image.isNull()) {
+        co_await _scanImage(image);
         co_return;
     }
     const QString text = data && data->hasText() ? data->text().trimmed() : QString();
@@ -138,29 +151,57 @@ QCoro::Task<void> QrScanViewModel::_handlePayload(QString text) {
         co_return;
     _setHandling(true);
     QPointer<QrScanViewModel> self(this);
-    std::exception_ptr failure;
-    try {
-        _request = GatewayPairingRequest::fromSetupCode(text);
-        if (!_request) {
+    _request = GatewayPairingRequest::fromSetupCode(text);
+    if (!_request) {
+        if (GatewayPairingRequest::isExpiredSetupCode(text))
+            _showExpired();
+        else
             _showInvalidQr();
-            co_return;
-        }
-        if (_camera)
-            _camera->stop();
-        const bool paired = co_await _completePairing(*_request);
-        if (!paired && self)
-            _resetForRescan();
-    } catch (...) {
-        failure = std::current_exception();
+        co_return;
     }
-    if (failure && self)
-        co_await _showHandshakeError(failure);
+    _setCodeExpired(false);
+    if (_camera)
+        _camera->stop();
+    // Once the gateway's owner has approved this device, "重试连接" redeems the same code again.
+    while (true) {
+        std::exception_ptr failure;
+        try {
+            co_await _completePairing(*_request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure || !self)
+            co_return;
+        const bool retry = co_await _showHandshakeError(failure);
+        if (!retry)
+            co_return;
+    }
 }
 
 void QrScanViewModel::_showInvalidQr() {
     if (_notices)
         _notices->showError(QStringLiteral("无效的配对码，未识别到网关配置"));
     _setHandling(false);
+}
+
+// The camera would keep finding the same picture: it waits until the user asks to scan again.
+void QrScanViewModel::_showExpired() {
+    if (_camera)
+        _camera->stop();
+    _setCodeExpired(true);
+    _setHandling(false);
+}
+
+void QrScanViewModel::_setCodeExpired(bool expired) {
+    if (_codeExpired == expired)
+        return;
+    _codeExpired = expired;
+    emit codeExpiredChanged();
+}
+
+void QrScanViewModel::scanAgain() {
+    _setCodeExpired(false);
+    startScanning();
 }
 
 QCoro::Task<std::optional<QrScanViewModel::Bootstrap>>
@@ -190,18 +231,16 @@ QrScanViewModel::_probeBootstrap(GatewayPairingRequest request) {
         if (!lastError || lastError->code.toUpper() != kUnavailable)
             break;
     }
-    const std::exception_ptr failure = lastError
-                                           ? std::make_exception_ptr(*lastError)
-                                           : std::make_exception_ptr(std::runtime_error("无法连接到网关"));
-    co_await _showHandshakeError(failure);
-    co_return std::nullopt;
+    if (lastError)
+        throw *lastError;
+    throw std::runtime_error("无法连接到网关");
 }
 
-QCoro::Task<bool> QrScanViewModel::_completePairing(GatewayPairingRequest request) {
+QCoro::Task<void> QrScanViewModel::_completePairing(GatewayPairingRequest request) {
     QPointer<QrScanViewModel> self(this);
     const std::optional<Bootstrap> bootstrap = co_await _probeBootstrap(request);
     if (!bootstrap || !self)
-        co_return false;
+        co_return;
     qCInfo(lcQrScan) << "gateway bootstrap handshake completed";
     const Json& auth = bootstrap->hello.auth;
     const std::optional<Json> entry = _operatorTokenEntry(auth.is_object() ? auth : Json::object());
@@ -209,7 +248,7 @@ QCoro::Task<bool> QrScanViewModel::_completePairing(GatewayPairingRequest reques
         co_await _failWith(
             QStringLiteral("这是节点主机（Node host）配对码，需要在电脑上执行 openclaw node run --pair "
                            "命令，本应用不能作为节点接入。"));
-        co_return false;
+        co_return;
     }
     const auto token = entry->find("deviceToken");
     const QString deviceToken = token != entry->end() && token->is_string()
@@ -217,7 +256,7 @@ QCoro::Task<bool> QrScanViewModel::_completePairing(GatewayPairingRequest reques
                                     : QString();
     if (deviceToken.isEmpty()) {
         co_await _failWith(QStringLiteral("网关未返回 operator 设备授权令牌，无法建立聊天会话。"));
-        co_return false;
+        co_return;
     }
     const QStringList scopes = _scopesFromEntry(*entry);
     const GatewayConnectConfig verification{
@@ -231,11 +270,9 @@ QCoro::Task<bool> QrScanViewModel::_completePairing(GatewayPairingRequest reques
     };
     const GatewayOperationResult<HelloOk> verified = co_await _viewModel->probeGateway(verification);
     if (!self)
-        co_return false;
-    if (!verified.ok) {
-        co_await _showHandshakeError(std::make_exception_ptr(*verified.error));
-        co_return false;
-    }
+        co_return;
+    if (!verified.ok)
+        throw *verified.error;
     const Endpoint endpoint = _splitEndpoint(bootstrap->url);
     if (endpoint.pathDropped)
         qCWarning(lcQrScan) << "gateway route carries a base path; ServerConfig cannot store it";
@@ -258,7 +295,6 @@ QCoro::Task<bool> QrScanViewModel::_completePairing(GatewayPairingRequest reques
         _notices->showSuccess(QStringLiteral("配对成功（") + _accessOf(scopes) + QStringLiteral("）"));
     if (_router)
         _router->go(QStringLiteral("/index"));
-    co_return true;
 }
 
 void QrScanViewModel::_saveConfig(const ServerConfig& config) {
@@ -266,7 +302,7 @@ void QrScanViewModel::_saveConfig(const ServerConfig& config) {
     _viewModel->selectServer(config);
 }
 
-QCoro::Task<void> QrScanViewModel::_showHandshakeError(std::exception_ptr error) {
+QCoro::Task<bool> QrScanViewModel::_showHandshakeError(std::exception_ptr error) {
     QPointer<QrScanViewModel> self(this);
     std::optional<QString> pairingRequestId;
     QString notice;
@@ -283,20 +319,20 @@ QCoro::Task<void> QrScanViewModel::_showHandshakeError(std::exception_ptr error)
         notice = QStringLiteral("配对失败：") + exceptionText(error, QStringLiteral("未知错误"));
     }
     if (pairingRequestId && _router) {
-        // The answer does not matter: scanning resumes either way. Kept in a local, as g++ 12 mishandles the
-        // discarded result of an awaited call.
         const QString location = QStringLiteral("/gateway_pairing");
         const QVariant requestId(*pairingRequestId);
         const QVariant closed = co_await _router->pushForResult(location, requestId);
-        Q_UNUSED(closed);
+        if (self && closed.toBool())
+            co_return true;
     } else if (_notices) {
         _notices->showError(notice);
     }
     if (!self)
-        co_return;
+        co_return false;
     co_await QCoro::sleepFor(_rescanDelay);
     if (self)
         _resetForRescan();
+    co_return false;
 }
 
 QCoro::Task<void> QrScanViewModel::_failWith(QString text) {

@@ -29,6 +29,8 @@ class QrScanViewModel : public QObject {
     Q_PROPERTY(bool cameraAvailable READ cameraAvailable NOTIFY changed)
     // A code is being redeemed; further codes are ignored until it ends.
     Q_PROPERTY(bool handling READ handling NOTIFY changed)
+    // The last code read had expired: the camera waits until the user asks to scan again.
+    Q_PROPERTY(bool codeExpired READ codeExpired NOTIFY codeExpiredChanged)
 
 public:
     // Where a gateway address leads as a saved server can hold it: a path cannot be kept.
@@ -51,10 +53,13 @@ public:
 
     bool cameraAvailable() const { return _camera && _camera->available(); }
     bool handling() const { return _handling; }
+    bool codeExpired() const { return _codeExpired; }
 
     // The screen's video output (a QVideoSink) shows the camera's picture.
     Q_INVOKABLE void setVideoSink(QObject* sink);
     Q_INVOKABLE void startScanning();
+    // After an expired code: back to scanning.
+    Q_INVOKABLE void scanAgain();
 
     // A code in a picture file or on the clipboard (a picture, or the code's text) goes the camera's way.
     QCoro::Task<void> scanImageFileAsync(QUrl file);
@@ -65,6 +70,7 @@ public:
 signals:
     void changed();
     void collaboratorsChanged();
+    void codeExpiredChanged();
 
 private:
     struct Bootstrap {
@@ -76,9 +82,13 @@ private:
     QCoro::Task<void> _scanImage(const QImage& image);
     QCoro::Task<void> _handlePayload(QString text);
     void _showInvalidQr();
+    void _showExpired();
+    void _setCodeExpired(bool expired);
+    // Both throw a failed handshake's error; nothing when the screen went meanwhile.
     QCoro::Task<std::optional<Bootstrap>> _probeBootstrap(GatewayPairingRequest request);
-    QCoro::Task<bool> _completePairing(GatewayPairingRequest request);
-    QCoro::Task<void> _showHandshakeError(std::exception_ptr error);
+    QCoro::Task<void> _completePairing(GatewayPairingRequest request);
+    // True when the user, asked to approve this device on the gateway, wants the same code tried again.
+    QCoro::Task<bool> _showHandshakeError(std::exception_ptr error);
     QCoro::Task<void> _failWith(QString text);
     void _resetForRescan();
     void _saveConfig(const ServerConfig& config);
@@ -95,6 +105,7 @@ private:
     bool _cameraChosen = false;
     std::chrono::milliseconds _rescanDelay = std::chrono::seconds(2);
     bool _handling = false;
+    bool _codeExpired = false;
     std::optional<GatewayPairingRequest> _request;
 
     friend struct QrScanViewModelTestAccess;
