@@ -154,8 +154,10 @@ TEST_F(QrScreensTest, ScanScreenWithoutACameraPairsFromTheClipboard) {
 // Scanned, asked to be approved on the gateway, approved there: "重试连接" goes on with the same code.
 TEST_F(QrScreensTest, ScanScreenRetriesTheScannedCodeOnceApproved) {
     FakeGateway approving;
-    approving.hello["auth"]["deviceTokens"] = Json::array(
-        {{{"role", "operator"}, {"deviceToken", "approved-token"}, {"scopes", {"operator.read"}}}});
+    approving.hello["auth"]["deviceTokens"] = Json::array({{{"role", "operator"},
+                                                            {"deviceToken", "approved-token"},
+                                                            {"scopes", {"operator.read"}},
+                                                            {"issuedAtMs", 1797318082213}}});
     approving.connectFailure = Json{{"code", "NOT_PAIRED"},
                                     {"message", "pairing required"},
                                     {"details", {{"code", "PAIRING_REQUIRED"}, {"requestId", "req-7"}}}};
