@@ -3,12 +3,11 @@
 // and the process's peak resident memory; then the frames drawn for each of a few slow deltas, and the time a
 // reply holding a markdown table takes to appear. Run it under a display (Xvfb): offscreen has no OpenGL.
 // The renderer is chosen as the app chooses it; --renderer=software|gpu (or KELVARDESK_RENDERER) forces one.
+#include "QuickBenchMain.h"
 #include "app/Application.h"
 #include "app/Providers.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
-#include "platform/QuickRenderer.h"
-#include "platform/WebEngineStartup.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Router.h"
 
@@ -16,7 +15,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQuickStyle>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
@@ -25,6 +25,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cctype>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -219,6 +220,42 @@ void BM_FramesPerSlowDelta(benchmark::State& state) {
 }
 BENCHMARK(BM_FramesPerSlowDelta)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A busy indicator spinning over the idle chat screen for two seconds: the frames drawn per second. The stock
+// Material indicator (0) draws as fast as frames can be drawn; the app's Spinner (1) turns at a fixed rate;
+// none (2) is the screen's own idle rate.
+void BM_BusyIndicatorFrameRate(benchmark::State& state) {
+    ChatWindow chat;
+    if (!chat.open(state, 10))
+        return;
+    static const char* const kinds[] = {"import QtQuick.Controls; BusyIndicator { running: true }",
+                                        "import KelvarDesk; Spinner { running: true }",
+                                        "import QtQuick; Item {}"};
+    QQmlComponent component(&chat.app.engine());
+    component.setData(kinds[state.range(0)], QUrl());
+    std::unique_ptr<QObject> indicator(component.create());
+    auto* item = qobject_cast<QQuickItem*>(indicator.get());
+    if (!item) {
+        state.SkipWithError(component.errorString().toUtf8().constData());
+        return;
+    }
+    item->setParentItem(chat.window->contentItem());
+    runFor(500);
+    int frames = 0;
+    QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { ++frames; });
+    for (auto _ : state) {
+        frames = 0;
+        const double cpuBefore = cpuSeconds();
+        runFor(2000);
+        state.counters["fps"] = frames / 2.0;
+        state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000;
+    }
+}
+BENCHMARK(BM_BusyIndicatorFrameRate)
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 QString markdownTable(int rows, int columns) {
     QStringList lines;
     QStringList header;
@@ -278,12 +315,5 @@ BENCHMARK(BM_TableReply)
 } // namespace
 
 int main(int argc, char** argv) {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    WebEngineStartup::initialize();
-    QGuiApplication gui(argc, argv);
-    QuickRenderer::apply(QCoreApplication::arguments());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQuickBenchmarks(argc, argv);
 }

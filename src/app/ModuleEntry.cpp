@@ -33,9 +33,10 @@ int kelvarDeskMain(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("KelvarDesk"));
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    const QStringList arguments = entryArguments(argc, argv);
+    QuickRenderer::prepare(arguments);
     WebEngineStartup::initialize();
     QGuiApplication gui(argc, argv);
-    const QStringList arguments = entryArguments(argc, argv);
     QuickRenderer::apply(arguments);
 #ifdef Q_OS_WIN
     WindowThemeFilter themeFilter;

@@ -1,5 +1,6 @@
 #include "platform/QuickRenderer.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -62,10 +63,55 @@ bool QuickRenderer::isSoftwareRasteriser(const QString& glRenderer) {
                        [&](const QString& name) { return glRenderer.contains(name, Qt::CaseInsensitive); });
 }
 
+bool QuickRenderer::softwareBeforeStart(Choice requested, bool qtBackendVariablesSet, bool devicePresent) {
+    switch (requested) {
+    case Choice::Software:
+        return true;
+    case Choice::Gpu:
+        return false;
+    case Choice::Automatic:
+        break;
+    }
+    return !qtBackendVariablesSet && !devicePresent;
+}
+
+bool QuickRenderer::graphicsDevicePresent(const QString& deviceFolder) {
+    const QDir::Filters nodes = QDir::System | QDir::Files | QDir::NoDotAndDotDot;
+    const QDir devices(deviceFolder);
+    return !QDir(devices.filePath(QStringLiteral("dri")))
+                .entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, nodes)
+                .isEmpty() ||
+           !devices.entryList({QStringLiteral("nvidia*")}, nodes).isEmpty();
+}
+
+namespace {
+QuickRenderer::Choice requestedForRun(const QStringList& arguments) {
+    return QuickRenderer::requested(arguments, qEnvironmentVariable("KELVARDESK_RENDERER"));
+}
+
+bool qtBackendVariablesSet() {
+    return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+}
+} // namespace
+
+void QuickRenderer::prepare(const QStringList& arguments) {
+#ifdef Q_OS_LINUX
+    const bool devicePresent = graphicsDevicePresent(QStringLiteral("/dev"));
+#else
+    const bool devicePresent = true;
+#endif
+    if (softwareBeforeStart(requestedForRun(arguments), qtBackendVariablesSet(), devicePresent))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 void QuickRenderer::apply(const QStringList& arguments) {
-    Choice choice = requested(arguments, qEnvironmentVariable("KELVARDESK_RENDERER"));
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software) {
+        qCInfo(lcRenderer) << "Qt Quick draws with its software renderer";
+        return;
+    }
+    Choice choice = requestedForRun(arguments);
     if (choice == Choice::Automatic) {
-        if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        if (qtBackendVariablesSet())
             return;
         const QString renderer = openGLRenderer();
         qCInfo(lcRenderer) << "OpenGL renderer:" << (renderer.isEmpty() ? QStringLiteral("none") : renderer);

@@ -28,6 +28,10 @@ bool webViewCanDrawWith(QSGRendererInterface::GraphicsApi api) {
 void WebEngineStartup::initialize() {
     if (runsAsRoot() && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
+    // With Qt Quick's software renderer a web view composites in software as well: there is no OpenGL to
+    // share, and sharing it would load the OpenGL libraries at start for nothing.
+    if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
+        return;
     // What the web engine would do on its own if it were linked in from the start, so that loading it later
     // from the QML import works the same.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

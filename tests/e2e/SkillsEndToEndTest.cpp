@@ -53,7 +53,7 @@ TEST_F(SkillsEndToEndTest, ListsTheBundledSkillsAndSwitchesOneOffAndOn) {
     ASSERT_FALSE(skills.skills().isEmpty());
     for (const GatewaySkill& skill : skills.skills())
         EXPECT_FALSE(skill.skillKey.isEmpty());
-    EXPECT_EQ(skills.skillTiles().size(), skills.skills().size());
+    EXPECT_EQ(skills.skillList()->count(), skills.skills().size());
 
     const GatewaySkill chosen = skills.skills().first();
     ASSERT_TRUE(runTask(skills.updateAsync(chosen.skillKey, false))) << skills.errorText().toStdString();

@@ -24,6 +24,8 @@ struct FakeSpeechScript {
     std::function<void()> beforeRecognizer;
     std::atomic<int> recognized{0};
     std::atomic<int> flushes{0};
+    // Times the engine's library was loaded.
+    std::atomic<int> loads{0};
     std::optional<VadConfig> vadConfig;
     std::optional<OfflineRecognizerConfig> recognizerConfig;
 };
@@ -90,6 +92,7 @@ public:
         : _script(std::move(script)), _assetFolder(std::move(assetFolder)) {}
 
     void initialize() override {
+        ++_script->loads;
         if (_script->initializeError)
             throw std::runtime_error(_script->initializeError->toStdString());
     }

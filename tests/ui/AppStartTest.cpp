@@ -12,9 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +140,38 @@ TEST(AppStartTest, SetAsideRecordsAndLockedTokensAreAnnounced) {
     EXPECT_EQ(app.providers().notices().text(),
               "1 条无法读取的网关记录已移出列表，保存在数据库的隔离表中，未删除\n"
               "1 个网关保存的令牌或密码无法读取，请在网关管理中重新输入");
+}
+
+// The program as a user starts it, drawing in software, until its window has stood for a while: none of the
+// big libraries it has no use for yet is ever mapped into it.
+TEST(AppStartTest, AStartDrawingInSoftwareLoadsNoOpenGL) {
+    QTemporaryDir data;
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELVARDESK_DATA_DIR"), data.path());
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(KELVARDESK_APP_PATH),
+              {QStringLiteral("--renderer=software"), QStringLiteral("--screenshot"), data.filePath("shown.png"),
+               QStringLiteral("--screenshot-delay"), QStringLiteral("3000")});
+    ASSERT_TRUE(app.waitForStarted());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
+    QSet<QString> libraries;
+    while (app.state() == QProcess::Running && maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (const qsizetype slash = line.lastIndexOf('/'); slash >= 0)
+                libraries.insert(QString::fromUtf8(line.mid(slash + 1)));
+        maps.close();
+        app.waitForFinished(50);
+    }
+    ASSERT_TRUE(app.waitForFinished(30000));
+    ASSERT_TRUE(QFile::exists(data.filePath("shown.png"))) << app.readAllStandardError().toStdString();
+    // Read while the window stood: Qt Quick was there.
+    ASSERT_TRUE(std::any_of(libraries.cbegin(), libraries.cend(),
+                            [](const QString& library) { return library.startsWith("libQt6Quick.so"); }));
+    for (const QString& library : libraries)
+        for (const char* unwanted :
+             {"libLLVM", "_dri.so", "libGLX_mesa", "libgallium", "libgstreamer", "libQt6WebEngineCore"})
+            EXPECT_FALSE(library.contains(QLatin1String(unwanted))) << library.toStdString();
 }
 
 } // namespace

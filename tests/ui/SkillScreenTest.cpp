@@ -1,10 +1,12 @@
 #include "app/Providers.h"
 #include "data/repository/GatewayRepository.h"
 #include "support/GatewayShellTest.h"
+#include "support/RunTask.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -169,7 +171,6 @@ TEST_F(SkillScreenTest, ASwitchMovesAtOnceAndGoesBackWhenTheGatewayRefuses) {
     QQuickItem* list = openList();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(driver->waitFor("skillTile:camsnap", list), nullptr);
-    // Every change of the list makes its rows anew: look the row up each time.
     auto row = [&](const char* key) { return driver->waitFor(QStringLiteral("skillTile:") + key, list); };
     auto toggleOf = [&](const char* key) { return driver->find("skillTileSwitch", row(key)); };
 
@@ -197,6 +198,30 @@ TEST_F(SkillScreenTest, ASwitchMovesAtOnceAndGoesBackWhenTheGatewayRefuses) {
     EXPECT_TRUE(noticeIs("camsnap 已启用"));
     EXPECT_TRUE(toggleOf("camsnap")->property("checked").toBool());
     EXPECT_EQ(textOf("skillTileBadge", row("camsnap")), "就绪");
+}
+
+// A row is made once and kept: the rest of the gateway's state changing leaves every row as it is, and
+// switching one skill changes that row in place.
+TEST_F(SkillScreenTest, RowsStayAsTheyAreWhenOtherStateOrAnotherSkillChanges) {
+    QQuickItem* list = openList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(driver->waitFor("skillTile:camsnap", list), nullptr);
+    const QPointer<QQuickItem> weather = driver->find("skillTile:weather", list);
+    const QPointer<QQuickItem> camsnap = driver->find("skillTile:camsnap", list);
+
+    sessions.push_back({{"key", "agent:main:other"}, {"agentId", "main"}});
+    runTask(repo().listSessions());
+    ASSERT_EQ(repo().sessions().size(), 2);
+    QTest::qWait(100);
+    EXPECT_EQ(driver->find("skillTile:weather", list), weather.data());
+    EXPECT_EQ(driver->find("skillTile:camsnap", list), camsnap.data());
+
+    ASSERT_TRUE(driver->click(driver->find("skillTileSwitch", camsnap)));
+    EXPECT_TRUE(noticeIs("camsnap 已启用"));
+    ASSERT_FALSE(camsnap.isNull());
+    EXPECT_EQ(driver->find("skillTile:camsnap", list), camsnap.data());
+    EXPECT_EQ(textOf("skillTileBadge", camsnap), "就绪");
+    EXPECT_EQ(driver->find("skillTile:weather", list), weather.data());
 }
 
 TEST_F(SkillScreenTest, DetailSheetNamesWhatIsMissingAndNoticesASkillThatIsGone) {

@@ -132,6 +132,8 @@ TEST(ASRUtilInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
         EXPECT_TRUE(errors[0].startsWith(notReady)) << c.name;
         EXPECT_TRUE(errors[0].contains(c.reason)) << c.name << " " << errors[0].toStdString();
         EXPECT_EQ(quiet.recorder->starts, 0) << c.name;
+        // The library, large, is loaded only once the models it would run are known to be there.
+        EXPECT_EQ(quiet.script->loads, c.withModels ? 1 : 0) << c.name;
 
         // A start waiting for it hears of the failure itself, then of its refusal.
         FakeAsrStack waiting(c.withModels);

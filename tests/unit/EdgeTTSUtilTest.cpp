@@ -194,7 +194,18 @@ TEST_F(EdgeTTSUtilTest, AThirdFailureIsReportedAndNothingPlays) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0][0].toString().startsWith("无法连接朗读服务"))
         << errors[0][0].toString().toStdString();
-    EXPECT_TRUE(player->played.isEmpty());
+    EXPECT_TRUE(player == nullptr || player->played.isEmpty());
+}
+
+TEST_F(EdgeTTSUtilTest, TheAudioPlayerIsMadeAtTheFirstPlayback) {
+    tts->initSetting();
+    tts->setVolume(0.5);
+    tts->stop();
+    EXPECT_EQ(player, nullptr);
+    ASSERT_TRUE(runTask(tts->speakAsync("你好")));
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->played.size(), 1);
+    EXPECT_DOUBLE_EQ(player->volume, 0.5);
 }
 
 TEST_F(EdgeTTSUtilTest, VoiceAndTextErrorsAreNotRetried) {

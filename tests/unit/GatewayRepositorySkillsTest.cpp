@@ -5,6 +5,7 @@
 #include "ui/view_model/SkillViewModel.h"
 #include "util/DeviceIdentity.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -125,8 +126,8 @@ protected:
 
 TEST_F(GatewayRepositorySkillsTest, LoadsAndSwitchesSkillsWithOneBusyEdgeEachWay) {
     QList<bool> loadingSeen;
-    auto seen =
-        QObject::connect(&repo, &GatewayRepository::changed, [&] { loadingSeen << repo.skillsLoading(); });
+    auto seen = QObject::connect(&repo, &GatewayRepository::skillsLoadingChanged,
+                                 [&] { loadingSeen << repo.skillsLoading(); });
     EXPECT_TRUE(runTask(repo.loadSkills()));
     EXPECT_EQ(loadingSeen, (QList<bool>{true, false}));
     QObject::disconnect(seen);
@@ -144,6 +145,46 @@ TEST_F(GatewayRepositorySkillsTest, LoadsAndSwitchesSkillsWithOneBusyEdgeEachWay
     EXPECT_TRUE(runTask(repo.updateSkill("weather", false)));
     EXPECT_TRUE(repo.skills()[0].disabled);
     EXPECT_FALSE(repo.skills()[1].disabled);
+}
+
+// The list screen follows the skills alone: the rest of the gateway's state changing leaves its model and its
+// properties be, and switching one skill changes that skill's row and nothing else.
+TEST_F(GatewayRepositorySkillsTest, TheListModelChangesOnlyTheRowOfASwitchedSkill) {
+    ASSERT_TRUE(runTask(repo.loadSkills()));
+    SkillViewModel viewModel(repo);
+    SkillListModel& model = *viewModel.skillList();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model.count(), 2);
+    QList<int> changedRows;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row)
+                             changedRows << row;
+                     });
+    QSignalSpy structure(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy loading(&viewModel, &SkillViewModel::loadingChanged);
+    QSignalSpy clawHub(&viewModel, &SkillViewModel::clawHubChanged);
+
+    QSignalSpy gatewayChanges(&repo, &GatewayRepository::changed);
+    runTask(repo.listSessions());
+    repo.switchSession(QStringLiteral("agent:main:other"));
+    ASSERT_GE(gatewayChanges.count(), 2);
+    EXPECT_TRUE(changedRows.isEmpty());
+    EXPECT_EQ(loading.count() + clawHub.count(), 0);
+
+    status["skills"][1]["disabled"] = false;
+    QSignalSpy updated(&viewModel, &SkillViewModel::updated);
+    viewModel.update(QStringLiteral("github"), true);
+    EXPECT_TRUE(model.tile("github").value("shownEnabled").toBool());
+    ASSERT_TRUE(updated.wait(2000));
+    EXPECT_EQ(updated[0], (QVariantList{"github", "github", true, true}));
+    EXPECT_EQ(model.tile("github").value("status"), "ready");
+    EXPECT_FALSE(changedRows.isEmpty());
+    EXPECT_EQ(QSet<int>(changedRows.begin(), changedRows.end()), QSet<int>{1});
+    EXPECT_EQ(structure.count() + resets.count() + inserts.count() + removes.count(), 0);
 }
 
 TEST_F(GatewayRepositorySkillsTest, FailuresKeepTheListAndNameTheCause) {
@@ -172,11 +213,13 @@ TEST_F(GatewayRepositorySkillsTest, ALoadOrSwitchWhileAnotherRunsIsRefused) {
     start(repo.loadSkills(), load);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !statusRequests.isEmpty(); }, 2000));
 
-    QSignalSpy changes(&repo, &GatewayRepository::changed);
+    QSignalSpy busy(&repo, &GatewayRepository::skillsLoadingChanged);
+    QSignalSpy listed(&repo, &GatewayRepository::skillsChanged);
     EXPECT_FALSE(runTask(repo.updateSkill("weather", false)));
     EXPECT_FALSE(runTask(repo.loadSkills()));
     EXPECT_TRUE(gateway.requests("skills.update").isEmpty());
-    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(busy.count(), 0);
+    EXPECT_EQ(listed.count(), 0);
 
     gateway.send(FakeGateway::ok(statusRequests[0], status));
     ASSERT_TRUE(QTest::qWaitFor([&] { return load.done; }, 2000));
@@ -289,7 +332,7 @@ TEST_F(GatewayRepositorySkillsTest, ASecondInstallOfTheSameReferenceIsRefusedAtO
     ASSERT_TRUE(QTest::qWaitFor([&] { return installs.size() == 1; }, 2000));
     EXPECT_EQ(repo.clawHubInstallingSlugs(), QSet<QString>{"@ownera/weather"});
 
-    QSignalSpy changes(&repo, &GatewayRepository::changed);
+    QSignalSpy changes(&repo, &GatewayRepository::clawHubChanged);
     EXPECT_FALSE(runTask(repo.installClawHubSkillFromGateway(" @ownera/weather ", "")));
     EXPECT_EQ(changes.count(), 0);
     QTest::qWait(50);

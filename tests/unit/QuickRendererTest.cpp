@@ -1,5 +1,9 @@
 #include "platform/QuickRenderer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +44,46 @@ TEST(QuickRendererTest, TellsSoftwareRasterisersFromGpus) {
     };
     for (const auto& [renderer, software] : cases)
         EXPECT_EQ(QuickRenderer::isSoftwareRasteriser(QString::fromLatin1(renderer)), software) << renderer;
+}
+
+// Without a graphics device, asking OpenGL would only load a software rasteriser: the software renderer is
+// taken before the application starts, unless a choice was made or Qt's own variables pick a backend.
+TEST(QuickRendererTest, SoftwareIsSettledBeforeStartOnlyWithoutAGraphicsDevice) {
+    struct Case {
+        Choice requested;
+        bool qtVariables;
+        bool device;
+        bool software;
+    };
+    const Case cases[] = {
+        {Choice::Automatic, false, false, true}, {Choice::Automatic, false, true, false},
+        {Choice::Automatic, true, false, false}, {Choice::Software, false, true, true},
+        {Choice::Software, true, true, true},    {Choice::Gpu, false, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickRenderer::softwareBeforeStart(c.requested, c.qtVariables, c.device), c.software)
+            << int(c.requested) << c.qtVariables << c.device;
+}
+
+TEST(QuickRendererTest, AGraphicsDeviceIsADrmOrNvidiaNode) {
+    const struct {
+        QStringList nodes;
+        bool present;
+    } cases[] = {
+        {{}, false},
+        {{"null", "tty0", "dri/by-path"}, false},
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidia0", "nvidiactl"}, true},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dev;
+        for (const QString& node : c.nodes) {
+            QDir(dev.path()).mkpath(QFileInfo(dev.filePath(node)).path());
+            QFile(dev.filePath(node)).open(QIODevice::WriteOnly);
+        }
+        EXPECT_EQ(QuickRenderer::graphicsDevicePresent(dev.path()), c.present) << c.nodes.join(',').toStdString();
+    }
 }
 
 } // namespace

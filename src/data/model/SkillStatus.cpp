@@ -12,6 +12,18 @@ QString skillStatusLabel(SkillStatus status) {
     return {};
 }
 
+QString skillStatusName(SkillStatus status) {
+    switch (status) {
+    case SkillStatus::ready:
+        return QStringLiteral("ready");
+    case SkillStatus::needsSetup:
+        return QStringLiteral("needsSetup");
+    case SkillStatus::disabled:
+        return QStringLiteral("disabled");
+    }
+    return {};
+}
+
 SkillStatus skillStatusOf(const GatewaySkill& skill, bool enabled) {
     if (!enabled)
         return SkillStatus::disabled;

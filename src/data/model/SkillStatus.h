@@ -8,6 +8,8 @@
 enum class SkillStatus { ready, needsSetup, disabled };
 
 QString skillStatusLabel(SkillStatus status);
+// The status's name for the screens: "ready", "needsSetup" or "disabled".
+QString skillStatusName(SkillStatus status);
 
 // The status of skill when it is shown with the given enabled state (its own, or one the user just chose).
 SkillStatus skillStatusOf(const GatewaySkill& skill, bool enabled);

@@ -291,14 +291,15 @@ void GatewayRepository::dispose() {
         _retireSession(std::move(_session), "Shutting down gateway session failed: ");
 }
 
-QCoro::Task<bool> GatewayRepository::_runBusyOperation(bool& busy, std::optional<QString>& error, const char* kind,
+QCoro::Task<bool> GatewayRepository::_runBusyOperation(bool& busy, std::optional<QString>& error,
+                                                       void (GatewayRepository::*notify)(), const char* kind,
                                                        std::function<QCoro::Task<void>()> action) {
     if (busy)
         co_return false;
     QPointer<GatewayRepository> self(this);
     busy = true;
     error.reset();
-    emit changed();
+    emit(this->*notify)();
     std::exception_ptr failure;
     try {
         co_await action();
@@ -313,6 +314,6 @@ QCoro::Task<bool> GatewayRepository::_runBusyOperation(bool& busy, std::optional
         qCWarning(lcRepository).noquote() << kind << "operation failed:" << *error;
     }
     busy = false;
-    emit changed();
+    emit(this->*notify)();
     co_return !failure;
 }

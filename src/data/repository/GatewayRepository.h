@@ -180,7 +180,14 @@ public:
     bool clawHubCanInstall() const;
 
 signals:
+    // The connection, chat, session, model and cron state; skills and ClawHub have their own signals below.
     void changed();
+    // The skill list (skills()).
+    void skillsChanged();
+    // skillsLoading() and skillsError().
+    void skillsLoadingChanged();
+    // The ClawHub search, review and install state.
+    void clawHubChanged();
     void messageEvent(const ChatMessage& message);
     void sessionUpdateEvent(const QList<ChatMessage>& messages);
     // Older messages of the open session, oldest first, to stand before those already reported.
@@ -263,12 +270,17 @@ private:
     QCoro::Task<void> _reloadCronJobs();
     // The frame of every cron call: refused while another runs, busy flag and error text around the action.
     QCoro::Task<bool> _runCronOperation(std::function<QCoro::Task<void>()> action);
-    // That frame for any family of calls with its own busy flag and error text; kind names it in the log.
-    QCoro::Task<bool> _runBusyOperation(bool& busy, std::optional<QString>& error, const char* kind,
+    // That frame for any family of calls with its own busy flag, error text and the signal announcing both;
+    // kind names it in the log.
+    QCoro::Task<bool> _runBusyOperation(bool& busy, std::optional<QString>& error,
+                                        void (GatewayRepository::*notify)(), const char* kind,
                                         std::function<QCoro::Task<void>()> action);
 
     // skills and ClawHub
+    QCoro::Task<QList<GatewaySkill>> _fetchSkills();
     QCoro::Task<void> _reloadSkills();
+    // Takes the list and announces it when it differs from the one held.
+    void _setSkills(QList<GatewaySkill> skills);
     // The frame of a skill load or switch: refused while another runs, busy flag and error text around it.
     QCoro::Task<bool> _runSkillOperation(std::function<QCoro::Task<void>()> action);
     QCoro::Task<bool> _refreshSkillsQuietly();
@@ -329,6 +341,7 @@ private:
     std::optional<QString> _clawHubReviewingSlug;
     std::shared_ptr<const GatewayClawHubInstallReview> _clawHubInstallReview;
     QSet<QString> _clawHubInstallingSlugs;
+
     // Generation numbers: an answer to a search or a review that is no longer the newest is dropped.
     int _clawHubSearchSeq = 0;
     int _clawHubReviewSeq = 0;
@@ -341,4 +354,3 @@ private:
     int _execApprovalGeneration = 0;
     QTimer _execApprovalExpiry;
 };
-

@@ -41,7 +41,8 @@ QCoro::Task<void> GatewayRepository::_reloadCronJobs() {
 }
 
 QCoro::Task<bool> GatewayRepository::_runCronOperation(std::function<QCoro::Task<void>()> action) {
-    return _runBusyOperation(_cronLoading, _cronError, "cron", std::move(action));
+    return _runBusyOperation(_cronLoading, _cronError, &GatewayRepository::changed, "cron",
+                             std::move(action));
 }
 
 QCoro::Task<bool> GatewayRepository::loadCronJobs() {

@@ -49,12 +49,22 @@ std::optional<QString> GatewayRepository::_clawHubUnavailableReason(const QStrin
     return std::nullopt;
 }
 
+QCoro::Task<QList<GatewaySkill>> GatewayRepository::_fetchSkills() {
+    co_return fromJson<GatewaySkillsStatus>(co_await requestKnown(QStringLiteral("skills.status"))).skills;
+}
+
 QCoro::Task<void> GatewayRepository::_reloadSkills() {
     QPointer<GatewayRepository> self(this);
-    const Json response = co_await requestKnown(QStringLiteral("skills.status"));
-    const QList<GatewaySkill> skills = fromJson<GatewaySkillsStatus>(response).skills;
+    QList<GatewaySkill> skills = co_await _fetchSkills();
     if (self)
-        _skills = skills;
+        _setSkills(std::move(skills));
+}
+
+void GatewayRepository::_setSkills(QList<GatewaySkill> skills) {
+    if (skills == _skills)
+        return;
+    _skills = std::move(skills);
+    emit skillsChanged();
 }
 
 QCoro::Task<bool> GatewayRepository::_refreshSkillsQuietly() {
@@ -68,7 +78,8 @@ QCoro::Task<bool> GatewayRepository::_refreshSkillsQuietly() {
 }
 
 QCoro::Task<bool> GatewayRepository::_runSkillOperation(std::function<QCoro::Task<void>()> action) {
-    return _runBusyOperation(_skillsLoading, _skillsError, "skill", std::move(action));
+    return _runBusyOperation(_skillsLoading, _skillsError, &GatewayRepository::skillsLoadingChanged, "skill",
+                             std::move(action));
 }
 
 QCoro::Task<bool> GatewayRepository::loadSkills() {
@@ -83,14 +94,15 @@ QCoro::Task<bool> GatewayRepository::updateSkill(QString skillKey, bool enabled)
         const Json params{{"skillKey", toStd(key)}, {"enabled", enabled}};
         QPointer<GatewayRepository> self(this);
         co_await requestKnown(QStringLiteral("skills.update"), params);
-        co_await _reloadSkills();
+        QList<GatewaySkill> skills = co_await _fetchSkills();
         if (!self)
             co_return;
         // The gateway answers once the switch is written to its configuration and applies it a moment later,
         // so the status read right after may still hold the old value: the written one is what holds.
-        for (GatewaySkill& skill : _skills)
+        for (GatewaySkill& skill : skills)
             if (skill.skillKey == key)
                 skill.disabled = !enabled;
+        _setSkills(std::move(skills));
     });
 }
 
@@ -101,7 +113,7 @@ void GatewayRepository::_clearClawHubSearch(const QString& error) {
     _clawHubInstallReview.reset();
     _clawHubMessage.reset();
     _clawHubError = error;
-    emit changed();
+    emit clawHubChanged();
 }
 
 QCoro::Task<bool> GatewayRepository::searchClawHubSkillsFromGateway(QString query) {
@@ -121,7 +133,7 @@ QCoro::Task<bool> GatewayRepository::searchClawHubSkillsFromGateway(QString quer
     _clawHubInstallReview.reset();
     _clawHubError.reset();
     _clawHubMessage.reset();
-    emit changed();
+    emit clawHubChanged();
 
     Json params = Json::object();
     if (!trimmed.isEmpty())
@@ -145,7 +157,7 @@ QCoro::Task<bool> GatewayRepository::searchClawHubSkillsFromGateway(QString quer
         if (hits.isEmpty())
             _clawHubMessage = QStringLiteral("没有匹配的 ClawHub 技能");
     }
-    emit changed();
+    emit clawHubChanged();
     co_return !failure;
 }
 
@@ -156,7 +168,7 @@ GatewayRepository::reviewClawHubSkillInstallFromGateway(GatewayClawHubSkillSumma
     if (const std::optional<QString> reason =
             _clawHubUnavailableReason(QStringLiteral("请先连接网关，再查看 ClawHub 技能详情"))) {
         _clawHubError = *reason;
-        emit changed();
+        emit clawHubChanged();
         co_return false;
     }
     QPointer<GatewayRepository> self(this);
@@ -164,7 +176,7 @@ GatewayRepository::reviewClawHubSkillInstallFromGateway(GatewayClawHubSkillSumma
     _clawHubInstallReview.reset();
     _clawHubError.reset();
     _clawHubMessage.reset();
-    emit changed();
+    emit clawHubChanged();
 
     std::optional<GatewayClawHubInstallReview> details;
     std::exception_ptr failure;
@@ -186,7 +198,7 @@ GatewayRepository::reviewClawHubSkillInstallFromGateway(GatewayClawHubSkillSumma
     } else {
         _clawHubError = QStringLiteral("ClawHub 没有为 ") + reference + QStringLiteral(" 返回可安装的版本");
     }
-    emit changed();
+    emit clawHubChanged();
     co_return _clawHubInstallReview != nullptr;
 }
 
@@ -194,7 +206,7 @@ void GatewayRepository::dismissClawHubSkillInstallReview() {
     ++_clawHubReviewSeq;
     _clawHubReviewingSlug.reset();
     _clawHubInstallReview.reset();
-    emit changed();
+    emit clawHubChanged();
 }
 
 QString GatewayRepository::_formatClawHubInstallMessage(const QString& text,
@@ -223,7 +235,7 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
         refusal = QStringLiteral("当前连接缺少 operator.admin 权限，无法安装 ClawHub 技能");
     if (refusal) {
         _clawHubError = *refusal;
-        emit changed();
+        emit clawHubChanged();
         co_return false;
     }
     // One install per reference: the gateway would run a second one into the first.
@@ -237,7 +249,7 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
     _clawHubInstallReview.reset();
     _clawHubError.reset();
     _clawHubMessage.reset();
-    emit changed();
+    emit clawHubChanged();
 
     Json params{{"source", "clawhub"}, {"slug", toStd(ref)}};
     if (wanted)
@@ -308,6 +320,6 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
         }
     }
     _clawHubInstallingSlugs.remove(ref);
-    emit changed();
+    emit clawHubChanged();
     co_return ok;
 }

@@ -159,18 +159,19 @@ QCoro::Task<void> ASRUtil::_createEngines() {
         std::shared_ptr<OfflineRecognizer> recognizer;
     };
     std::function<Made()> work = [engines, root, folder] {
-        engines->initialize();
         Made made;
         made.vadConfig.model = copyAssetFile(root, kVadAsset, folder);
         made.vadConfig.sampleRate = sampleRate;
         made.vadConfig.windowSize = windowSize;
-        made.detector = engines->createDetector(made.vadConfig);
         OfflineRecognizerConfig config;
         config.model = copyAssetFile(root, kModelAsset, folder);
         config.tokens = copyAssetFile(root, kTokensAsset, folder);
         config.homophoneLexicon = copyAssetFile(root, kLexiconAsset, folder);
         config.homophoneRuleFsts = copyAssetFile(root, kRuleFstAsset, folder);
         config.sampleRate = sampleRate;
+        // The library (with its runtime, some 15 MB) only once the models are there: most machines have none.
+        engines->initialize();
+        made.detector = engines->createDetector(made.vadConfig);
         made.recognizer = engines->createRecognizer(config);
         return made;
     };

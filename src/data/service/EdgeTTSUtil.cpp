@@ -36,11 +36,8 @@ EdgeTTSUtil::EdgeTTSUtil(EdgeTTSSettings settings, PlayerFactory makePlayer, con
 EdgeTTSUtil::~EdgeTTSUtil() = default;
 
 void EdgeTTSUtil::initSetting() {
-    if (!_client) {
+    if (!_client)
         _client = std::make_unique<EdgeTTSClient>(_settings, _voice, _language.value_or(QString()));
-        _player = _makePlayer();
-        connect(_player.get(), &AudioPlayer::completed, this, &EdgeTTSUtil::playbackCompleted);
-    }
     _applyConfiguration();
 }
 
@@ -170,8 +167,11 @@ QString EdgeTTSUtil::audioExtensionOf(const QByteArray& audio) {
 void EdgeTTSUtil::playBytes(const QByteArray& audio) {
     if (audio.isEmpty())
         return;
-    if (!_player)
-        initSetting();
+    // Made at the first playback: the media backend behind a player is large, and many runs never speak.
+    if (!_player) {
+        _player = _makePlayer();
+        connect(_player.get(), &AudioPlayer::completed, this, &EdgeTTSUtil::playbackCompleted);
+    }
     _player->stop();
     _player->setVolume(_volume);
     QDir().mkpath(_tempDir);

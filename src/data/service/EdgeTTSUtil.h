@@ -40,8 +40,8 @@ public:
                 EdgeTTSTimings timings = {}, QObject* parent = nullptr);
     ~EdgeTTSUtil() override;
 
-    // Makes the client and the player the first time; afterwards hands the voice, format and language to the
-    // client again.
+    // Makes the client the first time (the player comes with the first playback); afterwards hands the voice,
+    // format and language to the client again.
     void initSetting();
 
     // Sets the voice and clears the language.
@@ -52,7 +52,7 @@ public:
     static QString canonicalLocale(const QString& locale);
     void setSpeechRate(double rate); // 0.5 to 2.0
     void setPitch(double pitch);     // -100 to 100 Hz
-    void setVolume(double volume);   // 0 to 1, at once on the player
+    void setVolume(double volume);   // 0 to 1, at once on the player if there is one
 
     QString voice() const { return _voice; }
     std::optional<QString> language() const { return _language; }

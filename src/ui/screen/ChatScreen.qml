@@ -105,7 +105,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                BusyIndicator {
+                Spinner {
                     objectName: "historyLoading"
                     anchors.centerIn: parent
                     running: ChatViewModel.isHistoryLoading
@@ -226,7 +226,7 @@ Page {
                     }
                 }
 
-                BusyIndicator {
+                Spinner {
                     objectName: "olderLoading"
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top

@@ -314,7 +314,7 @@ Page {
                 text: !form.editing ? "任务保存后，这里会显示每次执行的时间与结果。"
                     : CronViewModel.error || "暂无运行记录。任务运行后，这里会显示每次执行的时间与结果。"
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "cronRunsLoading"
                 anchors.centerIn: parent
                 visible: parent.runs.length === 0 && form.editing && CronViewModel.isLoading

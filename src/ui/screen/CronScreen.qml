@@ -98,7 +98,7 @@ Page {
         }
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "cronLoading"
         anchors.centerIn: parent
         visible: page.jobs.length === 0 && CronViewModel.isLoading

@@ -86,7 +86,7 @@ Page {
         font.weight: Font.DemiBold
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "modelsLoading"
         anchors.centerIn: parent
         visible: ModelListViewModel.loading && page.models.length === 0

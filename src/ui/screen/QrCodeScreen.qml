@@ -168,7 +168,7 @@ Page {
                 radius: Theme.radiusL
                 color: Theme.codeCard
 
-                BusyIndicator {
+                Spinner {
                     objectName: "codeLoading"
                     anchors.centerIn: parent
                     visible: pairing.codeArea === QrCodeViewModel.Progress
@@ -249,7 +249,7 @@ Page {
                 contentItem: RowLayout {
                     spacing: Theme.spacingS
                     Item { Layout.fillWidth: true }
-                    BusyIndicator {
+                    Spinner {
                         Layout.preferredWidth: 20
                         Layout.preferredHeight: 20
                         visible: page.loading

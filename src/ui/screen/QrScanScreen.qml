@@ -60,7 +60,7 @@ Page {
             border.width: 3
             border.color: Theme.primary
         }
-        BusyIndicator {
+        Spinner {
             anchors.centerIn: parent
             visible: scanner.handling
             running: visible

@@ -224,7 +224,7 @@ Page {
             }
 
             // The outcome of the last attempt.
-            BusyIndicator {
+            Spinner {
                 objectName: "outcomeConnecting"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: Theme.spacingS

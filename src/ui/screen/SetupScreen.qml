@@ -153,7 +153,7 @@ Page {
                 enabled: !page.connecting
                 Accessible.onPressAction: page.runAction()
                 onClicked: page.runAction()
-                BusyIndicator {
+                Spinner {
                     anchors.right: parent.right
                     anchors.rightMargin: Theme.spacingM
                     anchors.verticalCenter: parent.verticalCenter

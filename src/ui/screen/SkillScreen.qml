@@ -18,49 +18,26 @@ Page {
         { "label": "关闭", "status": "disabled" }
     ]
     property int filterIndex: 0
-    // Skill key → the value the user just chose and that is being sent; it wins over the skill's own state.
-    property var pending: ({})
-    // Skill key → its name, to name it in the banner when the switch has been sent.
-    property var pendingNames: ({})
     property bool reloading: false
 
-    readonly property var tiles: SkillViewModel.skillTiles
-    readonly property var shownTiles: tiles.filter(tile => {
-        const status = page.statusOf(tile)
-        const wanted = page.filters[page.filterIndex].status
-        return wanted === "" || status === wanted
-    })
-
-    function isEnabled(tile) {
-        const chosen = page.pending[tile.key]
-        return chosen !== undefined ? chosen : !tile.disabled
-    }
-    function statusOf(tile) {
-        return page.isEnabled(tile) ? tile.enabledStatus : "disabled"
-    }
-    function withKey(map, key, value) {
-        const copy = Object.assign({}, map)
-        if (value === undefined)
-            delete copy[key]
-        else
-            copy[key] = value
-        return copy
-    }
-    function setEnabled(tile, value) {
+    function setEnabled(key, value) {
         if (SkillViewModel.isLoading)
             return
-        page.pending = page.withKey(page.pending, tile.key, value)
-        page.pendingNames = page.withKey(page.pendingNames, tile.key, tile.name)
-        SkillViewModel.update(tile.key, value)
+        SkillViewModel.update(key, value)
     }
     function reload() {
         page.reloading = true
         SkillViewModel.load()
     }
-    function openDetails(tile) {
-        detailSheet.skillKey = tile.key
-        detailSheet.pendingValue = undefined
+    function openDetails(key) {
+        detailSheet.skillKey = key
         detailSheet.open()
+    }
+
+    Binding {
+        target: SkillViewModel
+        property: "statusFilter"
+        value: page.filters[page.filterIndex].status
     }
 
     background: Rectangle { color: Theme.background }
@@ -69,14 +46,7 @@ Page {
 
     Connections {
         target: SkillViewModel
-        function onUpdated(key, ok) {
-            const value = page.pending[key]
-            if (value === undefined)
-                return
-            const name = page.pendingNames[key]
-            page.pending = page.withKey(page.pending, key, undefined)
-            page.pendingNames = page.withKey(page.pendingNames, key, undefined)
-            detailSheet.pendingValue = undefined
+        function onUpdated(key, name, value, ok) {
             if (ok)
                 Notices.showSuccess(name + (value ? " 已启用" : " 已关闭"))
             else
@@ -171,17 +141,17 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            Spinner {
                 objectName: "skillLoading"
                 anchors.centerIn: parent
-                visible: page.tiles.length === 0 && SkillViewModel.isLoading
+                visible: SkillViewModel.skills.count === 0 && SkillViewModel.isLoading
                 running: visible
             }
 
             EmptyView {
                 objectName: "skillEmpty"
                 anchors.centerIn: parent
-                visible: page.shownTiles.length === 0 && !(page.tiles.length === 0 && SkillViewModel.isLoading)
+                visible: list.count === 0 && !(SkillViewModel.skills.count === 0 && SkillViewModel.isLoading)
                 iconPath: Icons.filter
                 title: "该分类下暂无技能"
                 text: "「" + page.filters[page.filterIndex].label + "」分类下没有匹配的条目，换个筛选看看。"
@@ -192,7 +162,7 @@ Page {
                 objectName: "skillList"
                 anchors.fill: parent
                 clip: true
-                model: page.shownTiles
+                model: SkillViewModel.shownSkills
                 ScrollBar.vertical: ScrollBar {}
                 // Pulled down past its top by this much and let go: reload. An empty list can be pulled too.
                 readonly property real pullDistance: 64
@@ -215,19 +185,23 @@ Page {
 
                 delegate: Column {
                     id: row
-                    required property var modelData
+                    required property var model
+                    required property string key
+                    required property bool shownEnabled
+                    required property string status
+                    required property string statusLabel
                     required property int index
                     width: list.width
                     SkillTile {
-                        objectName: "skillTile:" + row.modelData.key
+                        objectName: "skillTile:" + row.key
                         width: parent.width
-                        skill: row.modelData
-                        shownEnabled: page.isEnabled(row.modelData)
-                        status: page.statusOf(row.modelData)
-                        statusLabel: SkillViewModel.statusLabels[status]
+                        skill: row.model
+                        shownEnabled: row.shownEnabled
+                        status: row.status
+                        statusLabel: row.statusLabel
                         switchable: !SkillViewModel.isLoading
-                        onOpened: page.openDetails(row.modelData)
-                        onSwitched: (value) => page.setEnabled(row.modelData, value)
+                        onOpened: page.openDetails(row.key)
+                        onSwitched: (value) => page.setEnabled(row.key, value)
                     }
                     Rectangle {
                         width: parent.width
@@ -243,15 +217,8 @@ Page {
     SkillDetailSheet {
         id: detailSheet
         objectName: "skillDetailSheet"
-        tiles: page.tiles
-        listPending: page.pending
-        statusLabels: SkillViewModel.statusLabels
+        skills: SkillViewModel.skills
         switchable: !SkillViewModel.isLoading
-        onSwitched: (tile, value) => {
-            detailSheet.pendingValue = value
-            page.setEnabled(tile, value)
-            if (!SkillViewModel.isLoading)
-                detailSheet.pendingValue = undefined
-        }
+        onSwitched: (key, value) => page.setEnabled(key, value)
     }
 }

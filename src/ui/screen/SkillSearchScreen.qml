@@ -95,7 +95,7 @@ Page {
                         contentItem: Item {
                             implicitWidth: 24
                             implicitHeight: 24
-                            BusyIndicator {
+                            Spinner {
                                 anchors.centerIn: parent
                                 width: 28
                                 height: 28
@@ -162,7 +162,7 @@ Page {
             }
         }
 
-        BusyIndicator {
+        Spinner {
             objectName: "clawHubSearching"
             Layout.alignment: Qt.AlignHCenter
             visible: page.searching && page.hits.length === 0

@@ -1,26 +1,13 @@
 #include "ui/view_model/SkillViewModel.h"
 
 #include "data/model/ClawHubReference.h"
-#include "data/model/SkillStatus.h"
 #include "data/repository/GatewayRepository.h"
 #include "ui/view_model/SkillFormat.h"
-#include "ui/view_model/SkillVisual.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
-QString statusName(SkillStatus status) {
-    switch (status) {
-    case SkillStatus::ready:
-        return QStringLiteral("ready");
-    case SkillStatus::needsSetup:
-        return QStringLiteral("needsSetup");
-    case SkillStatus::disabled:
-        return QStringLiteral("disabled");
-    }
-    return {};
-}
-
 // What a search hit's button says, and the state's name for the screen.
 struct HitState {
     const char* name;
@@ -48,9 +35,41 @@ VerdictLook verdictLook(const ClawHubSecurityAudit& audit) {
 } // namespace
 
 SkillViewModel::SkillViewModel(GatewayRepository& gateway, QObject* parent)
-    : QObject(parent), _gateway(gateway) {
-    connect(&_gateway, &GatewayRepository::changed, this, &SkillViewModel::changed);
-    connect(&_gateway, &GatewayRepository::changed, this, &SkillViewModel::_announceNewReview);
+    : QObject(parent), _gateway(gateway), _clawHubAvailable(gateway.clawHubSkillsAvailable()),
+      _clawHubCanInstall(gateway.clawHubCanInstall()) {
+    _skillList.setSkills(_gateway.skills());
+    _shownSkills.setSourceModel(&_skillList);
+    _shownSkills.setFilterRole(SkillListModel::StatusRole);
+    connect(&_gateway, &GatewayRepository::skillsChanged, this, [this] {
+        _skillList.setSkills(_gateway.skills());
+        // A hit's state says whether its skill is installed.
+        emit clawHubChanged();
+    });
+    connect(&_gateway, &GatewayRepository::skillsLoadingChanged, this, &SkillViewModel::loadingChanged);
+    connect(&_gateway, &GatewayRepository::clawHubChanged, this, &SkillViewModel::clawHubChanged);
+    connect(&_gateway, &GatewayRepository::clawHubChanged, this, &SkillViewModel::_announceNewReview);
+    connect(&_gateway, &GatewayRepository::changed, this, &SkillViewModel::_followClawHubAccess);
+}
+
+void SkillViewModel::_followClawHubAccess() {
+    const bool available = _gateway.clawHubSkillsAvailable();
+    const bool canInstall = _gateway.clawHubCanInstall();
+    if (available == _clawHubAvailable && canInstall == _clawHubCanInstall)
+        return;
+    _clawHubAvailable = available;
+    _clawHubCanInstall = canInstall;
+    emit clawHubChanged();
+}
+
+void SkillViewModel::setStatusFilter(const QString& status) {
+    if (status == _statusFilter)
+        return;
+    _statusFilter = status;
+    _shownSkills.setFilterRegularExpression(
+        status.isEmpty()
+            ? QRegularExpression()
+            : QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(status) + QLatin1Char('$')));
+    emit statusFilterChanged();
 }
 
 void SkillViewModel::_announceNewReview() {
@@ -103,45 +122,18 @@ QSet<QString> SkillViewModel::clawHubInstallingSlugs() const {
 }
 
 bool SkillViewModel::clawHubSkillsAvailable() const {
-    return _gateway.clawHubSkillsAvailable();
+    return _clawHubAvailable;
 }
 
 bool SkillViewModel::clawHubCanInstall() const {
-    return _gateway.clawHubCanInstall();
-}
-
-QVariantList SkillViewModel::skillTiles() const {
-    QVariantList out;
-    for (const GatewaySkill& skill : _gateway.skills()) {
-        const QString description = skill.description.value_or(QString()).trimmed();
-        const SkillStatus whenEnabled = skillStatusOf(skill, true);
-        const SkillVisual visual = skillVisualOf(skill.skillKey);
-        out << QVariantMap{{QStringLiteral("key"), skill.skillKey},
-                           {QStringLiteral("name"), skill.name},
-                           {QStringLiteral("description"), description},
-                           {QStringLiteral("subtitle"), description.isEmpty() ? skill.skillKey : description},
-                           {QStringLiteral("disabled"), skill.disabled},
-                           {QStringLiteral("enabledStatus"), statusName(whenEnabled)},
-                           {QStringLiteral("enabledStatusLabel"), skillStatusLabel(whenEnabled)},
-                           {QStringLiteral("icon"), visual.icon},
-                           {QStringLiteral("tint"), visual.tint},
-                           {QStringLiteral("missingLabels"), skill.missingLabels()}};
-    }
-    return out;
-}
-
-QVariantMap SkillViewModel::statusLabels() const {
-    QVariantMap labels;
-    for (const SkillStatus status : {SkillStatus::ready, SkillStatus::needsSetup, SkillStatus::disabled})
-        labels.insert(statusName(status), skillStatusLabel(status));
-    return labels;
+    return _clawHubCanInstall;
 }
 
 QVariantList SkillViewModel::hitTiles() const {
     const QList<GatewaySkill> skills = _gateway.skills();
     const QSet<QString> installing = _gateway.clawHubInstallingSlugs();
     const std::optional<QString> reviewing = _gateway.clawHubReviewingSlug();
-    const bool usable = _gateway.clawHubSkillsAvailable() && !_gateway.clawHubSearching();
+    const bool usable = _clawHubAvailable && !_gateway.clawHubSearching();
     QVariantList out;
     for (const GatewayClawHubSkillSummary& hit : _gateway.clawHubResults()) {
         const QString reference = hit.reference();
@@ -158,8 +150,8 @@ QVariantList SkillViewModel::hitTiles() const {
                                : isReviewing  ? HitState{"loading", "加载中"}
                                : installOnly  ? HitState{"install", "安装"}
                                               : HitState{"review", "查看"};
-        const bool actionable = usable && !isInstalled && !isReviewing && !isInstalling &&
-                                (!installOnly || _gateway.clawHubCanInstall());
+        const bool actionable =
+            usable && !isInstalled && !isReviewing && !isInstalling && (!installOnly || _clawHubCanInstall);
         const QString summary = hit.summary.value_or(QString()).trimmed();
         out << QVariantMap{{QStringLiteral("badge"), skillBadge(hit.displayName)},
                            {QStringLiteral("displayName"), hit.displayName},
@@ -224,11 +216,15 @@ void SkillViewModel::load() {
 }
 
 void SkillViewModel::update(const QString& skillKey, bool enabled) {
-    [](QPointer<SkillViewModel> self, QString key, bool on) -> QCoro::Task<void> {
+    const QString name = _skillList.tile(skillKey).value(QStringLiteral("name")).toString();
+    _skillList.setPending(skillKey, enabled);
+    [](QPointer<SkillViewModel> self, QString key, QString name, bool on) -> QCoro::Task<void> {
         const bool ok = co_await self->updateAsync(key, on);
-        if (self)
-            emit self->updated(key, ok);
-    }(this, skillKey, enabled);
+        if (!self)
+            co_return;
+        self->_skillList.setPending(key, std::nullopt);
+        emit self->updated(key, name, on, ok);
+    }(this, skillKey, name, enabled);
 }
 
 void SkillViewModel::searchClawHubSkills(const QString& query) {

@@ -102,7 +102,7 @@ AppDialog {
                 color: dialog.providerError ? Theme.error : Theme.textOnSurfaceVariant
                 font.pixelSize: Theme.fontSmall + 1
             }
-            BusyIndicator {
+            Spinner {
                 objectName: "providersLoading"
                 Layout.alignment: Qt.AlignHCenter
                 visible: dialog.loadingProviders

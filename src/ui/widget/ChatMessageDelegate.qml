@@ -144,7 +144,7 @@ Item {
                 mipmap: true
                 visible: status === Image.Ready
             }
-            BusyIndicator {
+            Spinner {
                 anchors.centerIn: parent
                 running: picture.status === Image.Loading
                 visible: running

@@ -17,7 +17,9 @@ Item {
         width: 24
         height: 24
         transform: Scale { xScale: icon.width / 24; yScale: icon.height / 24 }
-        layer.enabled: true
+        // Multisampled edges on the GPU. The software renderer smooths the path's edges itself, and a layer
+        // there only costs a redraw of its own: each change beneath it draws a second, empty frame after it.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.samples: 4
         layer.smooth: true
 

@@ -36,7 +36,7 @@ Rectangle {
             id: column
             anchors.centerIn: parent
             spacing: Theme.spacingL
-            BusyIndicator {
+            Spinner {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: overlay.visible
             }

@@ -41,7 +41,7 @@ Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 Layout.alignment: Qt.AlignTop
-                BusyIndicator {
+                Spinner {
                     objectName: "statusSpinner"
                     anchors.fill: parent
                     visible: card.busy

@@ -126,7 +126,7 @@ Rectangle {
             contentItem: RowLayout {
                 spacing: Theme.spacingS
                 Item { Layout.fillWidth: true }
-                BusyIndicator {
+                Spinner {
                     visible: sidebarState.creating
                     running: visible
                     Layout.preferredWidth: 18

@@ -8,25 +8,30 @@ import KelvarDesk
 Drawer {
     id: sheet
     property string skillKey
-    // The value switched in the sheet while it is being sent.
-    property var pendingValue: undefined
-    // From the list page: its tiles, its own pending switches, the status labels and whether switches work now.
-    property var tiles: []
-    property var listPending: ({})
-    property var statusLabels: ({})
+    // From the list page: the skill list model and whether switches work now.
+    property var skills: null
     property bool switchable: true
-    signal switched(var tile, bool value)
+    signal switched(string key, bool value)
 
-    readonly property var tile: tiles.find(t => t.key === skillKey)
-    readonly property bool shownEnabled: {
-        if (!tile)
-            return false
-        if (pendingValue !== undefined)
-            return pendingValue
-        const chosen = listPending[skillKey]
-        return chosen !== undefined ? chosen : !tile.disabled
+    // The skill's row as a map of its roles; undefined when the list does not hold it.
+    property var tile: undefined
+    readonly property bool shownEnabled: tile ? tile.shownEnabled : false
+    readonly property string status: tile ? tile.status : ""
+
+    function refresh() {
+        const found = sheet.skills ? sheet.skills.tile(sheet.skillKey) : ({})
+        sheet.tile = found.key !== undefined ? found : undefined
     }
-    readonly property string status: tile ? (shownEnabled ? tile.enabledStatus : "disabled") : ""
+    onSkillKeyChanged: refresh()
+    onSkillsChanged: refresh()
+    Connections {
+        target: sheet.skills
+        function onDataChanged() { sheet.refresh() }
+        function onRowsInserted() { sheet.refresh() }
+        function onRowsRemoved() { sheet.refresh() }
+        function onRowsMoved() { sheet.refresh() }
+        function onModelReset() { sheet.refresh() }
+    }
 
     edge: Qt.BottomEdge
     modal: true
@@ -105,7 +110,7 @@ Drawer {
             SkillStatusBadge {
                 objectName: "skillSheetBadge"
                 status: sheet.status
-                text: sheet.statusLabels[sheet.status] ?? ""
+                text: sheet.tile ? sheet.tile.statusLabel : ""
             }
         }
 
@@ -167,10 +172,10 @@ Drawer {
                 checked: sheet.shownEnabled
                 enabled: sheet.switchable
                 Accessible.name: "启用"
-                Accessible.onPressAction: if (toggle.enabled) sheet.switched(sheet.tile, !sheet.shownEnabled)
+                Accessible.onPressAction: if (toggle.enabled) sheet.switched(sheet.skillKey, !sheet.shownEnabled)
                 onToggled: {
                     toggle.checked = Qt.binding(() => sheet.shownEnabled)
-                    sheet.switched(sheet.tile, !sheet.shownEnabled)
+                    sheet.switched(sheet.skillKey, !sheet.shownEnabled)
                 }
             }
         }

@@ -7,7 +7,7 @@ import KelvarDesk
 // switch opens the skill's details.
 ItemDelegate {
     id: tile
-    // A map of SkillViewModel.skillTiles.
+    // A row of SkillViewModel.skills: its roles by name.
     property var skill: ({})
     property bool shownEnabled: false
     property string status
