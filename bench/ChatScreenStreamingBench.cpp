@@ -401,12 +401,12 @@ void BM_LinksReply(benchmark::State& state) {
 }
 BENCHMARK(BM_LinksReply)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// 30,000 deltas of a few characters each within one second, a paragraph break every 40.
+// 30,000 deltas of a few characters each within one second: one paragraph, a line break every 40.
 void BM_DeltaFlood(benchmark::State& state) {
-    const QString words = QStringLiteral("流式 回复 的 一段 文字，带 **加粗** 和 `代码`。 ");
+    const QString words = QStringLiteral("流式回复的一小段文字，又快又密地到来。");
     QList<QString> pieces;
     for (int i = 0; i < 30000; ++i)
-        pieces << words.mid(i % (words.size() - 3), 3) + (i % 40 == 39 ? QStringLiteral("\n\n") : QString());
+        pieces << words.mid(i % (words.size() - 3), 3) + (i % 40 == 39 ? QStringLiteral("\n") : QString());
     streamReply(state, pieces, 1000);
 }
 BENCHMARK(BM_DeltaFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
