@@ -128,6 +128,15 @@ struct ChatWindow {
         state.SetLabel(rendererName(window));
         return true;
     }
+    // Makes a session of the repository's the current one, though its connection was refused, so that the
+    // events pushed by hand are taken as the gateway's.
+    void adoptSession() {
+        GatewayConnectConfig config;
+        config.url = QStringLiteral("ws://127.0.0.1:1");
+        auto task = repo().connect(config);
+        while (!task.isReady())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     GatewayRepository& repo() { return app.providers().gatewayRepository(); }
 };
 
@@ -345,6 +354,9 @@ void streamReply(benchmark::State& state, const QList<QString>& pieces, int stre
     ChatWindow chat;
     if (!chat.open(state, 10))
         return;
+    chat.adoptSession();
+    const HiveChatController& list = *chat.app.providers().chatViewModel().messages();
+    const int rowsBefore = list.rowCount();
     for (auto _ : state) {
         StallProbe probe;
         const double cpuBefore = cpuSeconds();
@@ -370,9 +382,17 @@ void streamReply(benchmark::State& state, const QList<QString>& pieces, int stre
         bool drawn = false;
         const QMetaObject::Connection frame =
             QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { drawn = true; });
+        // Nothing drawn within a minute: nothing changed, which the check below tells.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { drawn = true; });
+        deadline.start(60000);
         while (!drawn)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(frame);
+        if (list.rowCount() == rowsBefore ||
+            list.messages().last().text.size() < pieces.join(QString()).trimmed().size())
+            state.SkipWithError("the reply did not reach the list");
         state.counters["settle_s"] = clock.elapsed() / 1000.0;
         state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
         runFor(1000); // whatever is still to lay out counts as a stall as well
