@@ -1,15 +1,20 @@
 // The chat screen in a real window while a reply streams in over a long conversation: 1,000 messages of
 // history, then deltas at 200 per second for 10 seconds. Reports the frames drawn per second, the CPU spent,
-// and the process's peak resident memory; then the frames drawn for each of a few slow deltas, and the time a
-// reply holding a markdown table takes to appear. Run it under a display (Xvfb): offscreen has no OpenGL.
+// and the process's peak resident memory; then the frames drawn for each of a few slow deltas, the time a
+// reply holding a markdown table takes to appear, and how long the window stops answering while a very large
+// reply streams in (one huge code block, thousands of links, a flood of deltas). Run it under a display
+// (Xvfb): offscreen has no OpenGL.
 // The renderer is chosen as the app chooses it; --renderer=software|gpu (or KELVARDESK_RENDERER) forces one.
 #include "QuickBenchMain.h"
 #include "app/Application.h"
 #include "app/Providers.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "data/service/GatewayConnectConfig.h"
+#include "data/service/GatewaySession.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Router.h"
+#include "util/DeviceIdentity.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -87,11 +92,13 @@ ChatMessage assistantReply(const QString& text) {
                        .content = {ChatMessageContent{.text = text}}};
 }
 
-// The app on its chat screen, connected to nothing, with a conversation of the given length.
+// The app on its chat screen, connected to nothing, with a conversation of the given length. The events its
+// gateway session would pass on can be pushed by hand.
 struct ChatWindow {
     QTemporaryDir data;
     Application app;
     QQuickWindow* window = nullptr;
+    GatewayPushHandler push;
 
     // False, the benchmark marked as failed, when the app does not start; else labelled with its renderer.
     bool open(benchmark::State& state, int historyLength) {
@@ -101,6 +108,14 @@ struct ChatWindow {
             return false;
         }
         window = qobject_cast<QQuickWindow*>(app.engine().rootObjects().value(0));
+        repo().setSessionFactory([this](const GatewayConnectConfig& config, GatewayPushHandler onPush,
+                                        GatewayDisconnectHandler onDisconnect) {
+            push = onPush;
+            GatewayTimings timings;
+            timings.backoffInitial = std::chrono::hours(1); // no reconnect during the run
+            return defaultGatewaySessionFactory(
+                config, [] { return DeviceIdentity(); }, onPush, onDisconnect, timings);
+        });
         // A saved gateway that is not there: the chat screen shows, nothing answers.
         app.providers().serverRepository().addServer(
             ServerConfig{.id = "b", .name = "bench", .host = "127.0.0.1", .port = 1, .token = "t"});
@@ -113,6 +128,15 @@ struct ChatWindow {
         runFor(1000);
         state.SetLabel(rendererName(window));
         return true;
+    }
+    // Makes a session of the repository's the current one, though its connection was refused, so that the
+    // events pushed by hand are taken as the gateway's.
+    void adoptSession() {
+        GatewayConnectConfig config;
+        config.url = QStringLiteral("ws://127.0.0.1:1");
+        auto task = repo().connect(config);
+        while (!task.isReady())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     GatewayRepository& repo() { return app.providers().gatewayRepository(); }
 };
@@ -311,6 +335,138 @@ BENCHMARK(BM_TableReply)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// How long the event loop takes to answer: a timer due every kProbeMs, and the longest it came late.
+class StallProbe {
+public:
+    static constexpr int kProbeMs = 5;
+    StallProbe() {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(kProbeMs);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            _worstMs = std::max(_worstMs, _since.restart() - kProbeMs);
+        });
+        _since.start();
+        _timer.start();
+    }
+    qint64 worstMs() const { return _worstMs; }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _since;
+    qint64 _worstMs = 0;
+};
+
+// A reply of one code block, the size the gateway lets through: a longer one arrives cut there, closing fence
+// and all.
+QString largeCodeReply() {
+    constexpr qsizetype kGatewayLimit = 499999;
+    QString text = QStringLiteral("下面是完整的代码：\n\n```cpp\n");
+    for (int line = 0; text.size() < kGatewayLimit; ++line)
+        text += QStringLiteral("    const int value%1 = compute(%1, \"第 %1 行的参数\"); // 计算第 %1 项\n").arg(line);
+    text.truncate(kGatewayLimit);
+    return text;
+}
+
+// A reply listing links one per line: a single paragraph.
+QString linksReply(int links) {
+    QString text = QStringLiteral("相关链接如下：\n\n");
+    for (int i = 1; i <= links; ++i)
+        text += QStringLiteral("[文档第 %1 页](https://example.com/docs/page-%1?from=chat)\n").arg(i);
+    return text + QStringLiteral("\n以上就是全部链接。");
+}
+
+// A run's delta as the gateway pushes it.
+GatewayPushEvent deltaEvent(const QString& piece) {
+    Json payload = Json::parse(R"({"runId":"flood-run","state":"delta"})");
+    payload["deltaText"] = piece.toStdString();
+    return {QStringLiteral("chat"), std::move(payload)};
+}
+
+// A reply streams in through the session's events: `deltas` pieces, spread evenly over `streamMs`; a turn of the
+// event loop that comes late delivers every piece that came due meanwhile, as a socket read would. Reports the
+// longest time the event loop did not answer, the CPU spent and the time until the frame that shows the whole
+// reply.
+void streamReply(benchmark::State& state, const QList<QString>& pieces, int streamMs) {
+    ChatWindow chat;
+    if (!chat.open(state, 10))
+        return;
+    chat.adoptSession();
+    const HiveChatController& list = *chat.app.providers().chatViewModel().messages();
+    const int rowsBefore = list.rowCount();
+    for (auto _ : state) {
+        StallProbe probe;
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        qsizetype sent = 0;
+        QTimer pump;
+        pump.setTimerType(Qt::PreciseTimer);
+        pump.setInterval(1);
+        QEventLoop streamed;
+        QObject::connect(&pump, &QTimer::timeout, [&] {
+            const qsizetype due = std::min(pieces.size(), qsizetype(clock.elapsed() * pieces.size() / streamMs) + 1);
+            while (sent < due)
+                chat.push(deltaEvent(pieces.at(sent++)));
+            if (sent == pieces.size())
+                streamed.quit();
+        });
+        pump.start();
+        streamed.exec();
+        pump.stop();
+        // The last piece reaches the list on the next frame tick; the first frame after that shows it.
+        runFor(ChatViewModel::kFrameMs + 1);
+        bool drawn = false;
+        const QMetaObject::Connection frame =
+            QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { drawn = true; });
+        // Nothing drawn within a minute: nothing changed, which the check below tells.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { drawn = true; });
+        deadline.start(60000);
+        while (!drawn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(frame);
+        if (list.rowCount() == rowsBefore ||
+            list.messages().last().text.size() < pieces.join(QString()).trimmed().size())
+            state.SkipWithError("the reply did not reach the list");
+        state.counters["settle_s"] = clock.elapsed() / 1000.0;
+        state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
+        runFor(1000); // whatever is still to lay out counts as a stall as well
+        state.counters["longest_stall_ms"] = double(probe.worstMs());
+    }
+}
+
+// Pieces of the same length that together make the text.
+QList<QString> piecesOf(const QString& text, int count) {
+    QList<QString> pieces;
+    const qsizetype size = (text.size() + count - 1) / count;
+    for (qsizetype at = 0; at < text.size(); at += size)
+        pieces << text.mid(at, size);
+    return pieces;
+}
+
+// A reply with one code block of 499,999 characters, in 1,000 deltas over 5 seconds.
+void BM_LargeCodeBlockReply(benchmark::State& state) {
+    streamReply(state, piecesOf(largeCodeReply(), 1000), 5000);
+}
+BENCHMARK(BM_LargeCodeBlockReply)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A reply of range(0) links, one per line, in 1,000 deltas over 5 seconds.
+void BM_LinksReply(benchmark::State& state) {
+    streamReply(state, piecesOf(linksReply(int(state.range(0))), 1000), 5000);
+}
+BENCHMARK(BM_LinksReply)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// 30,000 deltas of a few characters each within one second: one paragraph, a line break every 40.
+void BM_DeltaFlood(benchmark::State& state) {
+    const QString words = QStringLiteral("流式回复的一小段文字，又快又密地到来。");
+    QList<QString> pieces;
+    for (int i = 0; i < 30000; ++i)
+        pieces << words.mid(i % (words.size() - 3), 3) + (i % 40 == 39 ? QStringLiteral("\n") : QString());
+    streamReply(state, pieces, 1000);
+}
+BENCHMARK(BM_DeltaFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/UrlOpener.h"
 #include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatViewModel.h"
+#include "ui/view_model/CodeChunkModel.h"
 #include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/CronEditViewModel.h"
 #include "ui/view_model/CronViewModel.h"
@@ -288,6 +289,7 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<VoiceInputViewModel>("KelvarDesk.Services", 1, 0, "VoiceInputViewModel");
     qmlRegisterType<MicDeviceDialogViewModel>("KelvarDesk.Services", 1, 0, "MicDeviceDialogViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
+    qmlRegisterType<CodeChunkModel>("KelvarDesk.Services", 1, 0, "CodeChunkModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
     exposeSingleton<VoiceViewModelFactory, &Providers::voiceViewModelFactory>(*this, "VoiceViewModelFactory");
     qmlRegisterUncreatableType<VoiceViewModel>("KelvarDesk.Services", 1, 0, "VoiceViewModel",

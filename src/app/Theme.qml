@@ -66,6 +66,8 @@ QtObject {
     readonly property int fontTitle: 18
     readonly property int fontHeadline: 24
     readonly property string fontFamily: "Noto Sans CJK SC"
+    // Code: the platform's own monospace face ("monospace" is fontconfig's name for it).
+    readonly property string fontMonospace: Qt.platform.os === "windows" ? "Consolas" : "monospace"
 
     // Spacing and corner radii in logical pixels: margins, paddings and gaps come from this scale.
     readonly property int spacingXxs: 2

@@ -71,6 +71,68 @@ bool closes(const Fence& open, QStringView line) {
            isBlank(line.mid(indentOf(line) + fence.length));
 }
 
+// Lines that may underline a setext heading, rule a table's header or break the text ("---", "===", "|:-|",
+// "* * *"): around them the lines above may take another meaning, so a block holding one is never cut.
+bool isRuleLike(QStringView line) {
+    bool marked = false;
+    for (QChar c : line) {
+        if (c == u'-' || c == u'=' || c == u'|' || c == u':' || c == u'*' || c == u'_' || c == u'+')
+            marked = true;
+        else if (c != u' ' && c != u'\t' && c != u'\r')
+            return false;
+    }
+    return marked;
+}
+
+bool isBulletItem(QStringView line) {
+    return !line.isEmpty() && (line[0] == u'-' || line[0] == u'+' || line[0] == u'*') && endsMarker(line, 1);
+}
+
+// A line that, at the start of a text, opens something other than a paragraph, though within a paragraph it
+// may be plain text ("2. of", an indented line, "<b>").
+bool opensOtherBlock(QStringView line) {
+    if (line.isEmpty() || line[0] == u' ' || line[0] == u'\t' || startsListItem(line) || fenceOf(line).length)
+        return true;
+    return QStringView(u"#>|<=").contains(line[0]);
+}
+
+// Whether the inline markup opened so far is closed again: an even count of the characters that open and
+// close spans by themselves, as many closing brackets as opening ones. An underscore inside a word opens
+// nothing; an escaped character counts for nothing.
+class InlineBalance {
+public:
+    void add(QStringView line) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (c == u'\\')
+                ++i;
+            else if (c == u'`')
+                _open ^= kBacktick;
+            else if (c == u'*')
+                _open ^= kStar;
+            else if (c == u'~')
+                _open ^= kTilde;
+            else if (c == u'_' && !(i > 0 && i + 1 < line.size() && line[i - 1].isLetterOrNumber() &&
+                                    line[i + 1].isLetterOrNumber()))
+                _open ^= kUnderscore;
+            else if (c == u'[' || c == u'(' || c == u'<')
+                ++_depth;
+            else if (c == u']' || c == u')' || c == u'>')
+                --_depth;
+        }
+    }
+    bool closed() const { return _open == 0 && _depth == 0; }
+
+private:
+    static constexpr unsigned kBacktick = 1, kStar = 2, kTilde = 4, kUnderscore = 8;
+    unsigned _open = 0;
+    int _depth = 0;
+};
+
+// A part is cut at the first place it may be once it holds this many lines or characters.
+constexpr int kPartLines = 32;
+constexpr qsizetype kPartChars = 4000;
+
 } // namespace
 
 QStringList MarkdownSplit::blocks(QStringView markdown) {
@@ -118,6 +180,43 @@ QStringList MarkdownSplit::blocks(QStringView markdown) {
     for (qsizetype i = 0; i + 1 < starts.size(); ++i)
         pieces << markdown.mid(starts[i], starts[i + 1] - starts[i]).toString();
     return pieces;
+}
+
+QStringList MarkdownSplit::parts(QStringView block) {
+    QList<QStringView> lines;
+    for (QStringView line : block.tokenize(u'\n'))
+        lines << line;
+    const QStringView first = lines.value(0);
+    const bool list = isBulletItem(first);
+    const bool paragraph = !list && !first.isEmpty() && !opensOtherBlock(first);
+    if ((!list && !paragraph) || std::any_of(lines.cbegin(), lines.cend(), isRuleLike))
+        return {block.toString()};
+    QStringList parts;
+    qsizetype partStart = 0;
+    qsizetype lineStart = 0;
+    int partLines = 0;
+    InlineBalance balance;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines.at(i);
+        const bool full = partLines >= kPartLines || lineStart - partStart >= kPartChars;
+        // A backslash ending the line before is a line break within the whole, a backslash alone at a part's end.
+        if (i > 0 && full &&
+            (list ? isBulletItem(line) && line[0] == first[0]
+                  : !opensOtherBlock(line) && balance.closed() && !lines.at(i - 1).endsWith(u'\\'))) {
+            parts << block.mid(partStart, lineStart - partStart).toString();
+            partStart = lineStart;
+            partLines = 0;
+        }
+        // A paragraph ends at a blank line; what follows it (indented code) stays with the last part.
+        if (paragraph && isBlank(line))
+            break;
+        if (paragraph)
+            balance.add(line);
+        ++partLines;
+        lineStart += line.size() + 1;
+    }
+    parts << block.mid(partStart).toString();
+    return parts;
 }
 
 std::optional<QString> MarkdownSplit::fencedCode(QStringView block) {

@@ -14,6 +14,14 @@ namespace MarkdownSplit {
 // either side. Empty for an empty text; the pieces joined give the text back.
 QStringList blocks(QStringView markdown);
 
+// A long paragraph or bullet list of one block (as blocks() gives it) cut into parts of a few dozen lines, so
+// that text growing at its end lays out only its last part again. A paragraph is cut before a line that can
+// start one (not a marker of another block) where no inline span (emphasis, code, link, tag) is open, a bullet
+// list before an item of its own. Each part renders as the lines it holds do within the whole, an item's
+// number aside: numbered lists, and blocks holding a line that could underline a heading or a table's header,
+// stay whole. The parts joined give the block back.
+QStringList parts(QStringView block);
+
 // The code of a block that is a fenced code block, without its fences (the closing one may not have arrived
 // yet); none for any other block.
 std::optional<QString> fencedCode(QStringView block);

@@ -5,6 +5,7 @@
 #include "support/MediaServer.h"
 #include "support/RunTask.h"
 #include "ui/view_model/ChatViewModel.h"
+#include "ui/view_model/CodeChunkModel.h"
 #include "ui/view_model/Notices.h"
 
 #include <QClipboard>
@@ -32,6 +33,16 @@ protected:
         return shown.join("\n\n");
     }
     QQuickItem* input() { return driver->find("composerInput"); }
+    // Every item of that name below within, in tree order.
+    static QList<QQuickItem*> findAll(const QString& objectName, QQuickItem* within) {
+        QList<QQuickItem*> found;
+        for (QQuickItem* child : within->childItems()) {
+            if (child->objectName() == objectName)
+                found << child;
+            found << findAll(objectName, child);
+        }
+        return found;
+    }
     bool shown(const QString& objectName) {
         QQuickItem* item = driver->find(objectName);
         return item && item->isVisible();
@@ -263,7 +274,7 @@ TEST_F(ChatScreenTest, ALongCodeLineScrollsInsideItsBubble) {
         ASSERT_NE(item, nullptr) << part;
         EXPECT_LE(rightEdge(item), rightEdge(card)) << part;
     }
-    auto* lines = driver->find("codeText", bubble)->parentItem()->parentItem();
+    QQuickItem* lines = driver->find("codeLines", bubble);
     EXPECT_TRUE(lines->property("interactive").toBool());
     EXPECT_GT(lines->property("contentWidth").toReal(), lines->width());
 
@@ -271,6 +282,63 @@ TEST_F(ChatScreenTest, ALongCodeLineScrollsInsideItsBubble) {
     clickOn("copyCode", bubble);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "def f():\n" + longLine);
     EXPECT_EQ(notices().text(), "Copied: def f():\n" + longLine);
+}
+
+// A reply of thousands of lines is laid out in bounded pieces: a long code block as chunks of rows of which
+// only those near the view are made (its copy button still copies all of it), a long paragraph of links as
+// several texts.
+TEST_F(ChatScreenTest, ALongReplyIsLaidOutInBoundedPiecesNearTheView) {
+    QString code;
+    for (int i = 0; i < 3000; ++i)
+        code += QStringLiteral("line %1 of the code\n").arg(i);
+    code.chop(1);
+    QString links;
+    for (int i = 0; i < 300; ++i)
+        links += QStringLiteral("[链接 %1](https://example.com/docs/%1)\n").arg(i);
+    history = Json::array({
+        {{"id", "a1"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd("```\n" + code + "\n```")}}}}},
+        {{"id", "a2"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd(links)}}}}},
+    });
+    repo().switchSession();
+    QQuickItem* codeBubble = driver->waitFor("message:a1");
+    QQuickItem* linksBubble = driver->waitFor("message:a2");
+    ASSERT_TRUE(codeBubble && linksBubble);
+    QQuickItem* list = driver->find("chatList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("atYEnd").toBool(); }));
+
+    const QList<QQuickItem*> paragraphs = findAll("bubbleText", linksBubble);
+    EXPECT_GE(paragraphs.size(), 300 / 32);
+    for (QQuickItem* paragraph : paragraphs)
+        EXPECT_LE(paragraph->property("text").toString().count(u'\n'), 32);
+
+    // The code block is as tall as all its rows, though few of them are made.
+    QQuickItem* panel = driver->find("codeBlock", codeBubble);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(panel->height(), 3000 * 10);
+    const auto chunksShowing = [&](const QString& line) {
+        const QList<QQuickItem*> chunks = findAll("codeText", codeBubble);
+        EXPECT_LE(chunks.size(), 10);
+        for (QQuickItem* chunk : chunks) {
+            EXPECT_LE(chunk->property("lineCount").toInt(), CodeChunkModel::kChunkRows);
+            if (chunk->property("text").toString().contains(line))
+                return true;
+        }
+        return false;
+    };
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    const auto scrollTo = [&](qreal yInPanel) {
+        const qreal y = panel->mapToItem(content, {0, yInPanel}).y() - list->height() / 2;
+        list->setProperty("contentY", std::max(y, list->property("originY").toReal()));
+    };
+    scrollTo(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chunksShowing("line 0 of the code"); }));
+    EXPECT_FALSE(chunksShowing("line 2999 of the code"));
+    clickOn("copyCode", codeBubble);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), code);
+
+    scrollTo(panel->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chunksShowing("line 2999 of the code"); }));
+    EXPECT_FALSE(chunksShowing("line 0 of the code"));
 }
 
 TEST_F(ChatScreenTest, ScrollingBackOffersAWayToTheNewestMessage) {

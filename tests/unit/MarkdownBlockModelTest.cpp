@@ -1,5 +1,7 @@
 #include "ui/view_model/MarkdownBlockModel.h"
 
+#include "support/RowLog.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,27 +14,6 @@ QStringList rows(const MarkdownBlockModel& model) {
         out << model.index(row).data(MarkdownBlockModel::BlockRole).toString();
     return out;
 }
-
-// What one new text did to the rows: "+first..last", "~first..last" and "-first..last", in order.
-class RowLog {
-public:
-    explicit RowLog(MarkdownBlockModel& model) {
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
-                         [this](const QModelIndex&, int first, int last) { add('+', first, last); });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-                         [this](const QModelIndex&, int first, int last) { add('-', first, last); });
-        QObject::connect(
-            &model, &QAbstractItemModel::dataChanged, &model,
-            [this](const QModelIndex& from, const QModelIndex& to) { add('~', from.row(), to.row()); });
-    }
-    QStringList take() { return std::exchange(_entries, {}); }
-
-private:
-    void add(char kind, int first, int last) {
-        _entries << QStringLiteral("%1%2..%3").arg(kind).arg(first).arg(last);
-    }
-    QStringList _entries;
-};
 
 TEST(MarkdownBlockModelTest, AStreamedReplyTouchesOnlyItsGrowingEnd) {
     MarkdownBlockModel model;
@@ -83,6 +64,30 @@ TEST(MarkdownBlockModelTest, TheSameTextAgainIsNoChange) {
     model.setMarkdown("A\n\nB");
     EXPECT_EQ(changed.count(), 0);
     EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST(MarkdownBlockModelTest, ALongParagraphGrowsInPartsOfWhichOnlyTheLastIsTouched) {
+    MarkdownBlockModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QString text = QStringLiteral("Intro\n\n");
+    model.setMarkdown(text);
+    RowLog log(model);
+    for (int i = 0; i < 100; ++i) {
+        text += QStringLiteral("[链接 %1](https://example.com/%1)\n").arg(i);
+        model.setMarkdown(text);
+        const QStringList changes = log.take();
+        const int last = model.rowCount() - 1;
+        EXPECT_TRUE(changes == QStringList{QStringLiteral("~%1..%1").arg(last)} ||
+                    changes == QStringList{QStringLiteral("+%1..%1").arg(last)})
+            << i << ": " << changes.join(' ').toStdString();
+    }
+    ASSERT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(rows(model).join(QString()).count(u'\n'), 99 - 3); // each part without its last line break
+    const auto continues = [&](int row) { return model.index(row).data(MarkdownBlockModel::ContinuesRole).toBool(); };
+    EXPECT_FALSE(continues(0));
+    EXPECT_FALSE(continues(1)) << "the paragraph's first part stands a gap below the intro";
+    for (int row = 2; row < model.rowCount(); ++row)
+        EXPECT_TRUE(continues(row)) << row;
 }
 
 } // namespace

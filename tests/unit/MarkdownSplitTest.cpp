@@ -1,5 +1,6 @@
 #include "util/MarkdownSplit.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +77,54 @@ TEST(MarkdownSplitTest, FencedCodeIsTheLinesBetweenTheFences) {
     };
     for (const CodeCase& c : cases)
         EXPECT_EQ(MarkdownSplit::fencedCode(c.block), c.code) << c.name;
+}
+
+// Lines made by line(i) for i in [0, count), each ending in a line break.
+QString lines(int count, const std::function<QString(int)>& line) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += line(i) + u'\n';
+    return text;
+}
+
+TEST(MarkdownSplitTest, LongParagraphsAndBulletListsAreCutIntoParts) {
+    const auto link = [](int i) { return QStringLiteral("[链接 %1](https://example.com/a_b/%1)").arg(i); };
+    const auto item = [](int i) { return QStringLiteral("- item %1\n  more of it").arg(i); };
+    struct PartsCase {
+        const char* name;
+        QString block;
+        QList<int> lines; // of each part
+    };
+    const PartsCase cases[] = {
+        {"a short paragraph stays whole", lines(32, link), {32}},
+        {"a paragraph of links", lines(100, link), {32, 32, 32, 4}},
+        {"a bullet list before its own items", lines(50, item), {32, 32, 32, 4}},
+        {"a long line counts by its characters", lines(3, [](int) { return QString(3000, u'x'); }), {2, 1}},
+        {"a numbered list keeps its numbers", lines(100, [](int i) { return QStringLiteral("%1. x").arg(i + 1); }),
+         {100}},
+        {"an underline would make all of it a heading", lines(100, link) + "===\n", {101}},
+        {"a table's rule", "a | b\n" + lines(100, link) + "--|--\n", {102}},
+        {"open emphasis waits for its close",
+         "*" + lines(40, link) + "closed*\n" + lines(40, link),
+         {41, 32, 8}},
+        {"open inline code waits for its close", "`" + lines(80, link) + "`\n", {81}},
+        {"no cut before a line that would open another block",
+         lines(32, link) + lines(3, [](int i) { return QStringLiteral("%1. of them").arg(i + 2); }) + "last\n",
+         {35, 1}},
+        {"no cut after a line break made by a backslash", lines(31, link) + "end \\\n" + lines(3, link), {33, 2}},
+        {"a paragraph's blank line and what follows stay in its last part",
+         lines(40, link) + "\n    code\n", {32, 10}},
+        {"code stays whole", "```\n" + lines(100, link) + "```", {101}},
+        {"a quote stays whole", lines(100, [](int i) { return QStringLiteral("> %1").arg(i); }), {100}},
+    };
+    for (const PartsCase& c : cases) {
+        const QStringList parts = MarkdownSplit::parts(c.block);
+        QList<int> counts;
+        for (const QString& part : parts)
+            counts << int(part.count(u'\n'));
+        EXPECT_EQ(counts, c.lines) << c.name;
+        EXPECT_EQ(parts.join(QString()), c.block) << c.name;
+    }
 }
 
 } // namespace

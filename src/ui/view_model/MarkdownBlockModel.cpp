@@ -3,74 +3,68 @@
 #include "util/MarkdownSplit.h"
 #include "util/MarkdownTable.h"
 
-#include <algorithm>
-
 namespace {
 // A block's trailing blank lines and spaces render as nothing; dropping them keeps a finished paragraph's
 // text unchanged when the blank line after it arrives, so it is not laid out again.
-QStringList shownBlocks(const QString& markdown) {
-    QStringList blocks = MarkdownSplit::blocks(markdown);
-    for (QString& block : blocks) {
-        qsizetype end = block.size();
-        while (end > 0 && block.at(end - 1).isSpace())
-            --end;
-        block.truncate(end);
-    }
-    return blocks;
+QString withoutTrailingSpace(QString block) {
+    qsizetype end = block.size();
+    while (end > 0 && block.at(end - 1).isSpace())
+        --end;
+    block.truncate(end);
+    return block;
 }
 } // namespace
-
-int MarkdownBlockModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(_blocks.size());
-}
 
 QVariant MarkdownBlockModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QString& block = _blocks.at(index.row());
+    const MarkdownBlockRow& row = _rows.at(index.row());
     switch (role) {
     case BlockRole:
-        return block;
+        return row.text;
     case IsCodeRole:
-        return MarkdownSplit::fencedCode(block).has_value();
+        return row.code.has_value();
     case CodeRole:
-        return MarkdownSplit::fencedCode(block).value_or(QString());
+        return row.code.value_or(QString());
     case IsTableRole:
-        return MarkdownTable::parse(block).has_value();
+        return row.isTable;
+    case ContinuesRole:
+        return row.continues;
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> MarkdownBlockModel::roleNames() const {
-    return {{BlockRole, "block"}, {IsCodeRole, "isCode"}, {CodeRole, "code"}, {IsTableRole, "isTable"}};
+    return {{BlockRole, "block"},
+            {IsCodeRole, "isCode"},
+            {CodeRole, "code"},
+            {IsTableRole, "isTable"},
+            {ContinuesRole, "continues"}};
 }
 
 void MarkdownBlockModel::setMarkdown(const QString& markdown) {
     if (markdown == _markdown)
         return;
     _markdown = markdown;
-    const QStringList blocks = shownBlocks(markdown);
-    const int before = int(_blocks.size());
-    const int after = int(blocks.size());
-    const int kept = std::min(before, after);
-    int first = 0;
-    while (first < kept && _blocks.at(first) == blocks.at(first))
-        ++first;
-    if (after < before) {
-        beginRemoveRows({}, after, before - 1);
-        _blocks.resize(after);
-        endRemoveRows();
+    QList<MarkdownBlockRow> rows;
+    for (const QString& block : MarkdownSplit::blocks(markdown)) {
+        const QStringList parts = MarkdownSplit::parts(block);
+        for (qsizetype part = 0; part < parts.size(); ++part) {
+            MarkdownBlockRow row;
+            row.text = withoutTrailingSpace(parts.at(part));
+            row.continues = part > 0;
+            // What a block is, read once: a row as it was before keeps what was read of it.
+            if (const qsizetype at = rows.size(); at < _rows.size() && _rows.at(at).text == row.text &&
+                                                  _rows.at(at).continues == row.continues) {
+                row = _rows.at(at);
+            } else if (!row.continues) {
+                row.code = MarkdownSplit::fencedCode(row.text);
+                row.isTable = !row.code && MarkdownTable::parse(row.text).has_value();
+            }
+            rows << std::move(row);
+        }
     }
-    if (first < kept) {
-        for (int row = first; row < kept; ++row)
-            _blocks[row] = blocks.at(row);
-        emit dataChanged(index(first), index(kept - 1), {BlockRole, IsCodeRole, CodeRole, IsTableRole});
-    }
-    if (after > before) {
-        beginInsertRows({}, before, after - 1);
-        _blocks.append(blocks.mid(before));
-        endInsertRows();
-    }
+    replaceRows(std::move(rows));
     emit markdownChanged();
 }

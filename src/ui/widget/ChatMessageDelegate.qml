@@ -30,6 +30,9 @@ Item {
 
     objectName: "message:" + messageId
     width: ListView.view ? ListView.view.width : 0
+    // The part of the list in view, in this bubble's coordinates.
+    readonly property real viewTop: ListView.view ? ListView.view.contentY - y : -Infinity
+    readonly property real viewBottom: ListView.view ? ListView.view.contentY + ListView.view.height - y : Infinity
     height: line.implicitHeight + (lastOfGroup ? 14 : 4)
 
     function pressAt(item, x, y) {
@@ -91,18 +94,19 @@ Item {
             color: message.mine ? Theme.primaryContainer : Theme.surfaceContainerHigh
 
             // One text item per markdown block: while a reply streams only its last block is parsed and laid
-            // out again, and a finished block only once.
+            // out again, and a finished block only once. Each block keeps its own gap above it.
             Column {
                 id: blocks
                 objectName: "bubbleBlocks"
                 x: 14
                 y: 10
-                spacing: Theme.fontBody
                 Repeater {
                     model: MarkdownBlockModel { markdown: message.messageText }
                     delegate: MarkdownBlock {
                         mine: message.mine
                         maxWidth: message.maxBubbleWidth - 28
+                        viewTop: message.viewTop - line.y - column.y - bubble.y - blocks.y - y
+                        viewBottom: message.viewBottom - line.y - column.y - bubble.y - blocks.y - y
                         onLinkActivated: (link) => message.openLinkRequested(link)
                         onCopyRequested: (text) => message.copyRequested(text)
                     }
