@@ -67,6 +67,10 @@ TEST_F(GatewayPairingScreenTest, CopiesTheCommandAndAnswersTrueOnlyOnRetry) {
     QQuickItem* screen = page();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(driver->find("pairingTitle", screen)->property("text").toString(), "正在配对网关");
+    // A desktop, not a phone.
+    QQuickItem* hint = driver->find("pairingHint", screen);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->property("text").toString(), "请在网关上批准此设备。\n然后重试连接。");
 
     ASSERT_TRUE(driver->click(driver->find("copyCommandButton", screen)));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "openclaw devices approve req-7");

@@ -175,4 +175,33 @@ TEST_F(SettingScreenTest, HelpLeadsToTheTalkPageTheGuideAndTheLocalModels) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return router.location() == "/model_list"; }));
 }
 
+TEST_F(SettingScreenTest, RowsThatOpenPagesAreButtonsToAssistiveTechnology) {
+    // As when a screen reader runs: controls then announce their roles.
+    QAccessible::setActive(true);
+    open();
+    Router& router = app.providers().router();
+    const struct {
+        const char* row;
+        const char* name;
+        const char* location;
+    } rows[] = {{"userGuideRow", "使用指南", "/help"}, {"localModelsRow", "本机模型配置", "/model_list"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item(r.row));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name), r.name);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return router.location() == r.location; }));
+        router.pop();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return router.location() == "/setting" && driver->find(r.row, page); }));
+        QTest::qWait(300); // the page transition ends
+        page = driver->waitFor("page:/setting");
+    }
+    QAccessible::setActive(false);
+}
+
 } // namespace

@@ -62,8 +62,9 @@ Page {
                 color: Theme.textOnSurface
             }
             Label {
+                objectName: "pairingHint"
                 Layout.fillWidth: true
-                text: "请在网关上批准此手机。\n然后重试连接。"
+                text: "请在网关上批准此设备。\n然后重试连接。"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: Theme.textOnSurfaceVariant

@@ -44,12 +44,15 @@ Page {
     }
 
     // A rounded block of rows.
-    // A row that opens another page: its title and a chevron.
-    component LinkRow: ItemDelegate {
+    // A row that opens another page: its title and a chevron. A button, not an ItemDelegate: a delegate gives
+    // itself the list item role once a screen reader is there, whatever role it was given here.
+    component LinkRow: AbstractButton {
         id: link
         signal activated()
         Layout.fillWidth: true
         Layout.preferredHeight: 52
+        horizontalPadding: Theme.spacingL
+        verticalPadding: Theme.spacingS
         Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.onPressAction: activated()

@@ -6,9 +6,11 @@ import KelvarDesk
 import KelvarDesk.Services
 
 // The gateway's agent wants to run a command on its host and waits for the user's word. The dialog stands
-// while any request waits, the oldest first: it goes only when the request is decided (here, elsewhere) or
-// expires, so a tap outside or Escape does not close it. "允许一次" runs this command once, "总是允许" also
-// trusts it from now on (offered only where the gateway takes it), "拒绝" refuses it.
+// while any request waits, one at a time, the others queued behind it: it goes only when the request is decided
+// (here, elsewhere) or expires, so a tap outside or Escape does not close it. "允许一次" runs this command once,
+// "总是允许" also trusts it from now on (offered only where the gateway takes it), "拒绝" refuses it.
+// The command is what will run, so all of it is shown as plain text: characters that would hide or reorder
+// parts of it appear as marks, every line is there, and a long one scrolls inside a bounded box.
 AppDialog {
     id: dialog
     objectName: "execApprovalDialog"
@@ -36,6 +38,7 @@ AppDialog {
             objectName: "approvalFact:" + parent.label
             Layout.fillWidth: true
             text: parent.value
+            textFormat: Text.PlainText
             wrapMode: Text.WrapAnywhere
             color: Theme.textOnSurface
         }
@@ -46,7 +49,7 @@ AppDialog {
         property color tone: Theme.textOnSurface
         signal chosen()
         flat: true
-        enabled: !dialog.answering
+        enabled: !dialog.answering && ExecApprovalViewModel.armed
         Material.foreground: tone
         Accessible.role: Accessible.Button
         Accessible.name: text
@@ -65,27 +68,74 @@ AppDialog {
             color: Theme.textOnSurfaceVariant
         }
         Rectangle {
+            objectName: "approvalCommandBox"
             Layout.fillWidth: true
-            implicitHeight: command.implicitHeight + 2 * Theme.spacingM
+            // Tall enough for a dozen lines, never so tall that the dialog outgrows the window.
+            implicitHeight: Math.min(command.contentHeight,
+                                     Math.min(300, (dialog.parent ? dialog.parent.height : 600) * 0.35))
+                            + 2 * Theme.spacingM
             radius: Theme.radiusM
             color: Theme.sunken
             border.color: Theme.hairline
-            Label {
+            ListView {
                 id: command
                 objectName: "approvalCommand"
                 anchors.fill: parent
                 anchors.margins: Theme.spacingM
-                text: dialog.request.command ?? ""
-                wrapMode: Text.WrapAnywhere
-                font.family: "monospace"
-                color: Theme.textOnSurface
+                anchors.rightMargin: copyCommand.width
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: dialog.request.commandLines ?? []
+                ScrollBar.vertical: commandScroll
+                delegate: Label {
+                    required property string modelData
+                    objectName: "approvalCommandLine"
+                    width: ListView.view.width
+                    text: modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    font.family: "monospace"
+                    color: Theme.textOnSurface
+                }
             }
+            // Under the copy button, at the box's edge.
+            ScrollBar {
+                id: commandScroll
+                anchors.top: copyCommand.bottom
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                anchors.margins: Theme.spacingXs
+                policy: command.contentHeight > command.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+            IconToolButton {
+                id: copyCommand
+                objectName: "approvalCopyCommand"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                width: 32
+                height: 32
+                padding: 6
+                tip: "复制命令"
+                iconPath: Icons.copy
+                iconSize: 18
+                iconColor: Theme.textOnSurfaceVariant
+                onActivated: ExecApprovalViewModel.copyCommand()
+            }
+        }
+        Label {
+            objectName: "approvalCommandNotice"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: dialog.request.commandNotice ?? ""
+            wrapMode: Text.Wrap
+            color: Theme.warning
         }
         Label {
             objectName: "approvalWarning"
             Layout.fillWidth: true
             visible: text !== ""
             text: dialog.request.warning ?? ""
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.warning
         }
