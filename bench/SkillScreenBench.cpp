@@ -75,6 +75,25 @@ private:
     qint64 _worst = 0;
 };
 
+// One measured stretch of a benchmark: its time, the window's longest deafness and the CPU spent.
+class Measured {
+public:
+    explicit Measured(DeafnessWatch& deaf) : _deaf(deaf), _cpuBefore(cpuSeconds()) {
+        _deaf.start();
+        _clock.start();
+    }
+    void finish(benchmark::State& state) {
+        state.SetIterationTime(_clock.elapsed() / 1000.0);
+        state.counters["deaf_ms"] = double(_deaf.stop());
+        state.counters["cpu_ms"] = (cpuSeconds() - _cpuBefore) * 1000;
+    }
+
+private:
+    DeafnessWatch& _deaf;
+    double _cpuBefore;
+    QElapsedTimer _clock;
+};
+
 Json skillsOf(int count) {
     Json skills = Json::array();
     for (int i = 0; i < count; ++i)
@@ -147,18 +166,17 @@ void BM_SkillListShows(benchmark::State& state) {
         return;
     DeafnessWatch deaf;
     for (auto _ : state) {
-        const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        deaf.start();
+        Measured measured(deaf);
         skills.app.providers().router().go("/skill");
         const bool shown = runUntil([&] { return skills.tile(1) && skills.tile(1)->isVisible(); }, 60000);
-        state.SetIterationTime(clock.elapsed() / 1000.0);
+        const double shownSeconds = clock.elapsed() / 1000.0;
         // The rest of the load, until nothing is left to do.
         runUntil([&] { return !skills.repo().skillsLoading(); }, 60000);
         runFor(300);
-        state.counters["deaf_ms"] = double(deaf.stop());
-        state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000;
+        measured.finish(state);
+        state.SetIterationTime(shownSeconds);
         if (!shown)
             state.SkipWithError("the list did not show within a minute");
     }
@@ -174,19 +192,14 @@ void BM_GatewayChangesUnderSkillList(benchmark::State& state) {
     skills.showList();
     DeafnessWatch deaf;
     for (auto _ : state) {
-        const double cpuBefore = cpuSeconds();
-        deaf.start();
-        QElapsedTimer clock;
-        clock.start();
+        Measured measured(deaf);
         for (int i = 0; i < 20; ++i) {
             skills.repo().switchSession(i % 2 ? QStringLiteral("agent:main:main")
                                               : QStringLiteral("agent:main:b"));
             auto listed = skills.repo().listSessions();
             runUntil([&] { return listed.isReady(); }, 10000);
         }
-        state.SetIterationTime(clock.elapsed() / 1000.0);
-        state.counters["deaf_ms"] = double(deaf.stop());
-        state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000;
+        measured.finish(state);
     }
 }
 BENCHMARK(BM_GatewayChangesUnderSkillList)
@@ -206,17 +219,12 @@ void BM_SwitchOneSkill(benchmark::State& state) {
         bool answered = false;
         const QMetaObject::Connection done =
             QObject::connect(&skills.skillViewModel(), &SkillViewModel::updated, [&] { answered = true; });
-        const double cpuBefore = cpuSeconds();
-        deaf.start();
-        QElapsedTimer clock;
-        clock.start();
+        Measured measured(deaf);
         WindowDriver(skills.window)
             .click(WindowDriver(skills.window).find("skillTileSwitch", skills.tile(1)));
         runUntil([&] { return answered; }, 60000);
         runFor(100);
-        state.SetIterationTime(clock.elapsed() / 1000.0);
-        state.counters["deaf_ms"] = double(deaf.stop());
-        state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000;
+        measured.finish(state);
         QObject::disconnect(done);
     }
 }

@@ -94,6 +94,10 @@ bool qtBackendVariablesSet() {
 }
 } // namespace
 
+bool QuickRenderer::softwareTaken() {
+    return QQuickWindow::sceneGraphBackend() == QLatin1String("software");
+}
+
 void QuickRenderer::prepare(const QStringList& arguments) {
 #ifdef Q_OS_LINUX
     const bool devicePresent = graphicsDevicePresent(QStringLiteral("/dev"));
@@ -105,7 +109,7 @@ void QuickRenderer::prepare(const QStringList& arguments) {
 }
 
 void QuickRenderer::apply(const QStringList& arguments) {
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software) {
+    if (softwareTaken()) {
         qCInfo(lcRenderer) << "Qt Quick draws with its software renderer";
         return;
     }

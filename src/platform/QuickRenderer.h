@@ -26,6 +26,10 @@ bool softwareBeforeStart(Choice requested, bool qtBackendVariablesSet, bool devi
 // one of NVIDIA's own driver.
 bool graphicsDevicePresent(const QString& deviceFolder);
 
+// Whether the software renderer has been taken for this run. (QQuickWindow::graphicsApi() cannot say: it names
+// the graphics interface of the default, hardware scene graph even then.)
+bool softwareTaken();
+
 // Call before the QGuiApplication exists: takes the software renderer now when it is settled already (see
 // softwareBeforeStart; the device check is made on Linux only), so that nothing loads OpenGL.
 void prepare(const QStringList& arguments);

@@ -1,5 +1,7 @@
 #include "platform/WebEngineStartup.h"
 
+#include "platform/QuickRenderer.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -30,7 +32,7 @@ void WebEngineStartup::initialize() {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
     // With Qt Quick's software renderer a web view composites in software as well: there is no OpenGL to
     // share, and sharing it would load the OpenGL libraries at start for nothing.
-    if (QQuickWindow::graphicsApi() == QSGRendererInterface::Software)
+    if (QuickRenderer::softwareTaken())
         return;
     // What the web engine would do on its own if it were linked in from the start, so that loading it later
     // from the QML import works the same.

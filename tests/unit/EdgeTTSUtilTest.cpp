@@ -324,7 +324,7 @@ TEST_F(EdgeTTSUtilTest, Base64CarriesTheAudioToPlayLater) {
     const QString base64 = runTask(tts->getTtsAudioBase64Async("头像"));
     EXPECT_EQ(QByteArray::fromBase64(base64.toLatin1()), FakeReadAloudService::audioFor("头像"));
     tts->playBase64("");
-    EXPECT_TRUE(player->played.isEmpty());
+    EXPECT_EQ(player, nullptr);
     tts->playBase64(QString::fromLatin1(QByteArray("OggS-audio").toBase64()));
     ASSERT_EQ(player->played.size(), 1);
     EXPECT_TRUE(player->played[0].endsWith(".ogg"));

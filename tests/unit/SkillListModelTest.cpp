@@ -77,9 +77,11 @@ TEST(SkillListModelTest, ANewListChangesOnlyWhatDiffers) {
         EXPECT_EQ(resets.count(), 0);
         EXPECT_EQ(changedRows, c.changedRows);
         EXPECT_EQ(counts.count(), c.before.size() == c.after.size() ? 0 : 1);
-        for (const QString& key : c.after)
-            if (key.endsWith(QLatin1Char('*')))
+        for (const QString& key : c.after) {
+            if (key.endsWith(QLatin1Char('*'))) {
                 EXPECT_EQ(model.tile(key.chopped(1)).value("description"), "new");
+            }
+        }
     }
 }
 
