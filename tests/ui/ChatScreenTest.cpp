@@ -326,6 +326,8 @@ TEST_F(ChatScreenTest, ALongReplyIsLaidOutInBoundedPiecesNearTheView) {
         return false;
     };
     auto* content = list->property("contentItem").value<QQuickItem*>();
+    // Moved as the reader moves it, away from the newest message.
+    list->setProperty("stickToEnd", false);
     const auto scrollTo = [&](qreal yInPanel) {
         const qreal y = panel->mapToItem(content, {0, yInPanel}).y() - list->height() / 2;
         list->setProperty("contentY", std::max(y, list->property("originY").toReal()));
