@@ -391,7 +391,7 @@ void streamReply(benchmark::State& state, const QList<QString>& pieces, int stre
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(frame);
         if (list.rowCount() == rowsBefore ||
-            list.messages().last().text.size() < pieces.join(QString()).trimmed().size())
+            !list.messages().last().text.endsWith(pieces.join(QString()).trimmed().right(8)))
             state.SkipWithError("the reply did not reach the list");
         state.counters["settle_s"] = clock.elapsed() / 1000.0;
         state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
