@@ -296,7 +296,9 @@ TEST_F(ChatScreenTest, ALongReplyIsLaidOutInBoundedPiecesNearTheView) {
     for (int i = 0; i < 300; ++i)
         links += QStringLiteral("[链接 %1](https://example.com/docs/%1)\n").arg(i);
     history = Json::array({
-        {{"id", "a1"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd("```\n" + code + "\n```")}}}}},
+        {{"id", "a1"},
+         {"role", "assistant"},
+         {"content", {{{"type", "text"}, {"text", toStd("```\n" + code + "\n```")}}}}},
         {{"id", "a2"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd(links)}}}}},
     });
     repo().switchSession();
