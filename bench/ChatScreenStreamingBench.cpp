@@ -343,9 +343,8 @@ public:
     StallProbe() {
         _timer.setTimerType(Qt::PreciseTimer);
         _timer.setInterval(kProbeMs);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
-            _worstMs = std::max(_worstMs, _since.restart() - kProbeMs);
-        });
+        QObject::connect(&_timer, &QTimer::timeout,
+                         [this] { _worstMs = std::max(_worstMs, _since.restart() - kProbeMs); });
         _since.start();
         _timer.start();
     }
@@ -363,7 +362,8 @@ QString largeCodeReply() {
     constexpr qsizetype kGatewayLimit = 499999;
     QString text = QStringLiteral("下面是完整的代码：\n\n```cpp\n");
     for (int line = 0; text.size() < kGatewayLimit; ++line)
-        text += QStringLiteral("    const int value%1 = compute(%1, \"第 %1 行的参数\"); // 计算第 %1 项\n").arg(line);
+        text += QStringLiteral("    const int value%1 = compute(%1, \"第 %1 行的参数\"); // 计算第 %1 项\n")
+                    .arg(line);
     text.truncate(kGatewayLimit);
     return text;
 }
@@ -383,54 +383,56 @@ GatewayPushEvent deltaEvent(const QString& piece) {
     return {QStringLiteral("chat"), std::move(payload)};
 }
 
-// A reply streams in through the session's events: `deltas` pieces, spread evenly over `streamMs`; a turn of the
-// event loop that comes late delivers every piece that came due meanwhile, as a socket read would. Reports the
-// longest time the event loop did not answer, the CPU spent and the time until the frame that shows the whole
-// reply.
+// A reply streams in through the session's events: `deltas` pieces, spread evenly over `streamMs`; a turn of
+// the event loop that comes late delivers every piece that came due meanwhile, as a socket read would.
+// Reports the longest time the event loop did not answer, the CPU spent and the time until the first frame
+// drawn once the list holds the whole reply.
 void streamReply(benchmark::State& state, const QList<QString>& pieces, int streamMs) {
     ChatWindow chat;
     if (!chat.open(state, 10))
         return;
     chat.adoptSession();
     const HiveChatController& list = *chat.app.providers().chatViewModel().messages();
-    const int rowsBefore = list.rowCount();
+    const QString end = pieces.join(QString()).trimmed().right(8);
     for (auto _ : state) {
         StallProbe probe;
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
+        bool whole = false;
+        qint64 settledMs = -1;
+        const auto checkWhole = [&] {
+            whole = !list.messages().isEmpty() && list.messages().last().text.endsWith(end);
+        };
+        const QMetaObject::Connection changed =
+            QObject::connect(&list, &QAbstractItemModel::dataChanged, checkWhole);
+        const QMetaObject::Connection inserted =
+            QObject::connect(&list, &QAbstractItemModel::rowsInserted, checkWhole);
+        const QMetaObject::Connection frame =
+            QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] {
+                if (whole && settledMs < 0)
+                    settledMs = clock.elapsed();
+            });
         qsizetype sent = 0;
         QTimer pump;
         pump.setTimerType(Qt::PreciseTimer);
         pump.setInterval(1);
-        QEventLoop streamed;
         QObject::connect(&pump, &QTimer::timeout, [&] {
-            const qsizetype due = std::min(pieces.size(), qsizetype(clock.elapsed() * pieces.size() / streamMs) + 1);
+            const qsizetype due =
+                std::min(pieces.size(), qsizetype(clock.elapsed() * pieces.size() / streamMs) + 1);
             while (sent < due)
                 chat.push(deltaEvent(pieces.at(sent++)));
             if (sent == pieces.size())
-                streamed.quit();
+                pump.stop();
         });
         pump.start();
-        streamed.exec();
-        pump.stop();
-        // The last piece reaches the list on the next frame tick; the first frame after that shows it.
-        runFor(ChatViewModel::kFrameMs + 1);
-        bool drawn = false;
-        const QMetaObject::Connection frame =
-            QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { drawn = true; });
-        // Nothing drawn within a minute: nothing changed, which the check below tells.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] { drawn = true; });
-        deadline.start(60000);
-        while (!drawn)
+        while (settledMs < 0 && clock.elapsed() < streamMs + 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QObject::disconnect(frame);
-        if (list.rowCount() == rowsBefore ||
-            list.messages().last().text.size() < pieces.join(QString()).trimmed().size())
-            state.SkipWithError("the reply did not reach the list");
-        state.counters["settle_s"] = clock.elapsed() / 1000.0;
+        for (const QMetaObject::Connection& connection : {changed, inserted, frame})
+            QObject::disconnect(connection);
+        if (settledMs < 0)
+            state.SkipWithError("the whole reply was never drawn");
+        state.counters["settle_s"] = settledMs / 1000.0;
         state.counters["cpu_s"] = cpuSeconds() - cpuBefore;
         runFor(1000); // whatever is still to lay out counts as a stall as well
         state.counters["longest_stall_ms"] = double(probe.worstMs());

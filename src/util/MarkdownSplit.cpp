@@ -199,7 +199,8 @@ QStringList MarkdownSplit::parts(QStringView block) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView line = lines.at(i);
         const bool full = partLines >= kPartLines || lineStart - partStart >= kPartChars;
-        // A backslash ending the line before is a line break within the whole, a backslash alone at a part's end.
+        // A backslash ending the line before is a line break within the whole, a backslash alone at a part's
+        // end.
         if (i > 0 && full &&
             (list ? isBulletItem(line) && line[0] == first[0]
                   : !opensOtherBlock(line) && balance.closed() && !lines.at(i - 1).endsWith(u'\\'))) {

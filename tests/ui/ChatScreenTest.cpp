@@ -296,7 +296,9 @@ TEST_F(ChatScreenTest, ALongReplyIsLaidOutInBoundedPiecesNearTheView) {
     for (int i = 0; i < 300; ++i)
         links += QStringLiteral("[链接 %1](https://example.com/docs/%1)\n").arg(i);
     history = Json::array({
-        {{"id", "a1"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd("```\n" + code + "\n```")}}}}},
+        {{"id", "a1"},
+         {"role", "assistant"},
+         {"content", {{{"type", "text"}, {"text", toStd("```\n" + code + "\n```")}}}}},
         {{"id", "a2"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd(links)}}}}},
     });
     repo().switchSession();
@@ -326,6 +328,8 @@ TEST_F(ChatScreenTest, ALongReplyIsLaidOutInBoundedPiecesNearTheView) {
         return false;
     };
     auto* content = list->property("contentItem").value<QQuickItem*>();
+    // Moved as the reader moves it, away from the newest message.
+    list->setProperty("stickToEnd", false);
     const auto scrollTo = [&](qreal yInPanel) {
         const qreal y = panel->mapToItem(content, {0, yInPanel}).y() - list->height() / 2;
         list->setProperty("contentY", std::max(y, list->property("originY").toReal()));

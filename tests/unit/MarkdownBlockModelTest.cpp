@@ -83,7 +83,9 @@ TEST(MarkdownBlockModelTest, ALongParagraphGrowsInPartsOfWhichOnlyTheLastIsTouch
     }
     ASSERT_EQ(model.rowCount(), 5);
     EXPECT_EQ(rows(model).join(QString()).count(u'\n'), 99 - 3); // each part without its last line break
-    const auto continues = [&](int row) { return model.index(row).data(MarkdownBlockModel::ContinuesRole).toBool(); };
+    const auto continues = [&](int row) {
+        return model.index(row).data(MarkdownBlockModel::ContinuesRole).toBool();
+    };
     EXPECT_FALSE(continues(0));
     EXPECT_FALSE(continues(1)) << "the paragraph's first part stands a gap below the intro";
     for (int row = 2; row < model.rowCount(); ++row)

@@ -10,9 +10,10 @@ int columnsOf(QStringView text, qsizetype at) {
     const char16_t c = text[at].unicode();
     if (QChar::isLowSurrogate(c))
         return 0;
-    const bool wide = QChar::isHighSurrogate(c) || (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                      (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+    const bool wide = QChar::isHighSurrogate(c) || (c >= 0x1100 && c <= 0x115F) ||
+                      (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                      (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
     return wide ? 2 : 1;
 }
 

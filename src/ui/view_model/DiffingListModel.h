@@ -6,10 +6,9 @@
 
 // A list model whose rows are replaced by a whole new list at a time, telling views only about the rows that
 // differ: those changed from the first difference on, then the ones removed from or added at the end. A list
-// that grows at its end, as a streamed reply does, touches its last row and appends, so a view keeps (and does
-// not lay out again) every item before it.
-template <typename Row>
-class DiffingListModel : public QAbstractListModel {
+// that grows at its end, as a streamed reply does, touches its last row and appends, so a view keeps (and
+// does not lay out again) every item before it.
+template <typename Row> class DiffingListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
