@@ -4,7 +4,6 @@
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 
-#include <QDir>
 #include <QTest>
 
 namespace {
@@ -121,15 +120,6 @@ protected:
 
     bool noticeIs(const QString& text) {
         return QTest::qWaitFor([&] { return notices().shown() && notices().text() == text; }, 3000);
-    }
-
-    void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("KELVARDESK_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(400);
-        QDir().mkpath(dir);
-        window()->grabWindow().save(QDir(dir).filePath(name + ".png"));
     }
 };
 

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import KelvarDesk
 
 // What the user confirms before a ClawHub install: name, summary, ClawHub's security verdict, downloads, last
-// update, version and publisher. "验证并安装" accepts; "取消" rejects; a tap outside closes without an answer.
+// update, version and publisher. All of it comes from the registry and is shown as plain text. "验证并安装"
+// accepts; "取消" rejects; a tap outside closes without an answer.
 AppDialog {
     id: dialog
     // A map of SkillViewModel.review, kept as it was when the dialog opened.
@@ -41,6 +42,7 @@ AppDialog {
         Label {
             objectName: "reviewFact:" + parent.label
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: parent.value
             elide: Text.ElideRight
             color: Theme.textOnSurface
@@ -54,6 +56,7 @@ AppDialog {
         Label {
             objectName: "reviewName"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialog.review.displayName ?? ""
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontTitle
@@ -64,6 +67,7 @@ AppDialog {
             objectName: "reviewSummary"
             Layout.fillWidth: true
             visible: text !== ""
+            textFormat: Text.PlainText
             text: dialog.review.summary ?? ""
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
@@ -77,6 +81,7 @@ AppDialog {
             }
             Label {
                 objectName: "reviewVerdict"
+                textFormat: Text.PlainText
                 text: dialog.review.verdict ?? ""
                 color: Theme[dialog.review.verdictTone ?? "outline"] ?? Theme.outline
                 font.weight: Font.DemiBold
