@@ -256,6 +256,11 @@ TEST_F(SkillScreenTest, SearchReviewAndInstallFromClawHub) {
     EXPECT_EQ(partOf(dialog, "reviewFact:最近更新")->property("text").toString(), "2025-03-07");
     EXPECT_EQ(partOf(dialog, "reviewFact:版本")->property("text").toString(), "1.2.0");
     EXPECT_EQ(partOf(dialog, "reviewFact:发布者")->property("text").toString(), "Owner A (@ownera)");
+    // The reference the install asks for, whole.
+    QQuickItem* reference = partOf(dialog, "reviewFact:安装标识");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->property("text").toString(), "@ownera/weather-pro");
+    EXPECT_FALSE(reference->property("truncated").toBool());
     shoot("skill-review");
     clickIn(dialog, "reviewInstall");
     EXPECT_TRUE(noticeIs("已安装 @ownera/weather-pro"));

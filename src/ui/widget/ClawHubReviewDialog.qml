@@ -5,8 +5,8 @@ import QtQuick.Layouts
 import KelvarDesk
 
 // What the user confirms before a ClawHub install: name, summary, ClawHub's security verdict, downloads, last
-// update, version and publisher. All of it comes from the registry and is shown as plain text. "验证并安装"
-// accepts; "取消" rejects; a tap outside closes without an answer.
+// update, the reference that will be installed, version and publisher. All of it comes from the registry and
+// is shown as plain text. "验证并安装" accepts; "取消" rejects; a tap outside closes without an answer.
 AppDialog {
     id: dialog
     // A map of SkillViewModel.review, kept as it was when the dialog opened.
@@ -30,6 +30,8 @@ AppDialog {
     component Fact: ColumnLayout {
         property string label
         property string value
+        // Shown whole, wrapping anywhere instead of cut short: for the reference the install asks for.
+        property bool exact: false
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         visible: value !== ""
@@ -44,7 +46,8 @@ AppDialog {
             Layout.fillWidth: true
             textFormat: Text.PlainText
             text: parent.value
-            elide: Text.ElideRight
+            elide: parent.exact ? Text.ElideNone : Text.ElideRight
+            wrapMode: parent.exact ? Text.WrapAnywhere : Text.NoWrap
             color: Theme.textOnSurface
         }
     }
@@ -93,6 +96,7 @@ AppDialog {
             Fact { label: "下载"; value: dialog.review.downloads ?? "" }
             Fact { label: "最近更新"; value: dialog.review.updatedAt ?? "" }
         }
+        Fact { label: "安装标识"; value: dialog.review.reference ?? ""; exact: true }
         RowLayout {
             Layout.fillWidth: true
             Fact { label: "版本"; value: dialog.review.version ?? "" }
