@@ -259,7 +259,10 @@ template <typename T, auto Getter> void exposeSingleton(Providers& providers, co
 } // namespace
 
 void Providers::exposeTo(QQmlEngine& engine) {
-    engine.setNetworkAccessManagerFactory(&_engineNetwork);
+    // The folders of the QML modules are the only local files the engine has reason to read.
+    if (!_engineNetwork)
+        _engineNetwork = std::make_unique<LocalOnlyNetworkAccessManagerFactory>(engine.importPathList());
+    engine.setNetworkAccessManagerFactory(_engineNetwork.get());
     engine.addImageProvider(QLatin1String(ChatImageProvider::kName), new ChatImageProvider(mediaFetcher()));
     exposeSingleton<Router, &Providers::router>(*this, "Router");
     exposeSingleton<Notices, &Providers::notices>(*this, "Notices");

@@ -112,7 +112,7 @@ private:
     std::unique_ptr<ModelListViewModel> _modelListViewModel;
     std::unique_ptr<ExecApprovalViewModel> _execApprovalViewModel;
     std::unique_ptr<VoiceViewModelFactory> _voiceViewModelFactory;
-    LocalOnlyNetworkAccessManagerFactory _engineNetwork; // outlives the engine, which goes first
+    std::unique_ptr<LocalOnlyNetworkAccessManagerFactory> _engineNetwork; // outlives the engine, which goes first
 };
 
 std::unique_ptr<Providers> providersLocal(StorageService& storage);

@@ -5,7 +5,9 @@
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/IndexController.h"
 #include "ui/view_model/Notices.h"
+#include "ui/view_model/Router.h"
 
+#include <QDir>
 #include <QTest>
 
 GatewayRepository& ShellWindowTest::repo() {
@@ -93,4 +95,30 @@ void ShellWindowTest::openSessionMenu(QQuickItem* panel, const QString& key, con
     const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
     QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier, centre.toPoint());
     clickIn(popup(panel, "sessionMenu"), entry);
+}
+
+QQuickItem* ShellWindowTest::shownPage(const QString& location) {
+    const Router& router = app.providers().router();
+    QQuickItem* stack = driver->find("pageStack");
+    QQuickItem* found = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        found = driver->find("page:" + location);
+        return found && found->isVisible() && router.location() == location &&
+               !stack->property("busy").toBool();
+    });
+    return shown ? found : nullptr;
+}
+
+QQuickItem* ShellWindowTest::goTo(const QString& location) {
+    app.providers().router().go(location);
+    return shownPage(location);
+}
+
+void ShellWindowTest::shoot(const QString& name) {
+    const QString dir = qEnvironmentVariable("KELVARDESK_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(400); // transitions and pop-ups settle
+    QDir().mkpath(dir);
+    window()->grabWindow().save(QDir(dir).filePath(name + ".png"));
 }

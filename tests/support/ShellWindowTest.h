@@ -38,4 +38,11 @@ protected:
     void clickIn(QObject* popup, const QString& name);
     // Opens a session row's menu with a right click and picks the entry.
     void openSessionMenu(QQuickItem* panel, const QString& key, const QString& entry);
+
+    // The page of a location once it is on screen and no transition moves it; null when it does not come.
+    QQuickItem* shownPage(const QString& location);
+    // Goes to a location and returns its page once shown.
+    QQuickItem* goTo(const QString& location);
+    // Saves the window for a person to look at when KELVARDESK_SHOTS_DIR names a folder.
+    void shoot(const QString& name);
 };

@@ -6,7 +6,6 @@
 #include "ui/view_model/Router.h"
 
 #include <QColor>
-#include <QDir>
 #include <QTest>
 
 namespace {
@@ -105,16 +104,6 @@ protected:
 
     bool noticeIs(const QString& text) {
         return QTest::qWaitFor([&] { return notices().shown() && notices().text() == text; }, 3000);
-    }
-
-    // Saved for a person to look at when KELVARDESK_SHOTS_DIR names a folder.
-    void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("KELVARDESK_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(400); // transitions and pop-ups settle
-        QDir().mkpath(dir);
-        window()->grabWindow().save(QDir(dir).filePath(name + ".png"));
     }
 
     QQuickItem* openEditorFromCard(int index) {

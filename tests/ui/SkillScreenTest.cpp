@@ -124,15 +124,6 @@ protected:
     bool noticeIs(const QString& text) {
         return QTest::qWaitFor([&] { return notices().shown() && notices().text() == text; }, 3000);
     }
-
-    void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("KELVARDESK_SHOTS_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(400);
-        QDir().mkpath(dir);
-        window()->grabWindow().save(QDir(dir).filePath(name + ".png"));
-    }
 };
 
 TEST_F(SkillScreenTest, TilesShowStatusAndFiltersPickByIt) {
@@ -291,6 +282,11 @@ TEST_F(SkillScreenTest, SearchReviewAndInstallFromClawHub) {
     EXPECT_EQ(partOf(dialog, "reviewFact:最近更新")->property("text").toString(), "2025-03-07");
     EXPECT_EQ(partOf(dialog, "reviewFact:版本")->property("text").toString(), "1.2.0");
     EXPECT_EQ(partOf(dialog, "reviewFact:发布者")->property("text").toString(), "Owner A (@ownera)");
+    // The reference the install asks for, whole.
+    QQuickItem* reference = partOf(dialog, "reviewFact:安装标识");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->property("text").toString(), "@ownera/weather-pro");
+    EXPECT_FALSE(reference->property("truncated").toBool());
     shoot("skill-review");
     clickIn(dialog, "reviewInstall");
     EXPECT_TRUE(noticeIs("已安装 @ownera/weather-pro"));

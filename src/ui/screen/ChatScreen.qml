@@ -438,6 +438,7 @@ Page {
         Label {
             id: failureText
             objectName: "openFailureText"
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             width: parent.width - 32
             wrapMode: Text.Wrap

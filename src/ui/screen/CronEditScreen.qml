@@ -134,6 +134,7 @@ Page {
                                 objectName: "cronSummary"
                                 Layout.fillWidth: true
                                 visible: text !== ""
+                                textFormat: Text.PlainText
                                 text: form.summary
                                 elide: Text.ElideRight
                                 maximumLineCount: 1

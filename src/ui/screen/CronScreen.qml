@@ -218,6 +218,7 @@ Page {
         Label {
             objectName: "cronDeleteText"
             width: parent.width
+            textFormat: Text.PlainText
             text: "确认删除 " + (deleteDialog.job.title ?? "") + " 吗？"
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant

@@ -171,6 +171,7 @@ Page {
             width: list.width
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: modelCard.modelData.displayName
                 color: Theme.textOnSurface
                 font.pixelSize: Theme.fontBody + 1
@@ -179,6 +180,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: modelCard.modelData.providerLabel
                 color: Theme.textOnSurfaceVariant
             }
@@ -228,6 +230,7 @@ Page {
         title: "删除模型？"
         Label {
             width: parent.width
+            textFormat: Text.PlainText
             text: "确定删除“" + (deleteDialog.model.displayName ?? "") + "”吗？"
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant

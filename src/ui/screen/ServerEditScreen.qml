@@ -272,6 +272,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.leftMargin: 26
                         visible: !banner.ok && text.length > 0
+                        textFormat: Text.PlainText
                         text: form.errorText
                         wrapMode: Text.Wrap
                         color: Theme.textOnSurfaceVariant
@@ -283,6 +284,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.leftMargin: 26
                         visible: !banner.ok && text.length > 0
+                        textFormat: Text.PlainText
                         text: form.errorDetail
                         wrapMode: Text.WrapAnywhere
                         color: Theme.outline
@@ -317,6 +319,7 @@ Page {
         Label {
             objectName: "sameAddressText"
             width: parent.width
+            textFormat: Text.PlainText
             text: "已保存的网关「" + form.sameAddressName + "」使用相同的地址和端口。要打开它，还是仍然添加一个新的网关？"
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant

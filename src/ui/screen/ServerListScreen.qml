@@ -234,6 +234,7 @@ Page {
         Label {
             objectName: "serverDeleteText"
             width: parent.width
+            textFormat: Text.PlainText
             text: "确认删除 " + (deleteDialog.server.name ?? "") + " 吗？"
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant

@@ -250,6 +250,7 @@ Page {
                         model: page.vm.languages
                         currentIndex: page.vm.languages.indexOf(page.vm.language)
                         displayText: currentIndex < 0 ? "" : currentText
+                        delegate: ChoiceDelegate { comboBox: languageBox }
                         Accessible.role: Accessible.ComboBox
                         Accessible.name: "语言"
                         Accessible.onPressAction: popup.open()
@@ -290,6 +291,7 @@ Page {
                         valueRole: "key"
                         currentIndex: indexOfVoice()
                         displayText: currentIndex < 0 ? "默认" : currentText
+                        delegate: ChoiceDelegate { comboBox: voiceBox }
                         Accessible.role: Accessible.ComboBox
                         Accessible.name: "音色"
                         Accessible.onPressAction: popup.open()

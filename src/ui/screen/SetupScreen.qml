@@ -124,6 +124,7 @@ Page {
                             required property int index
                             objectName: "setupLogLine:" + index
                             width: parent.width
+                            textFormat: Text.PlainText
                             text: modelData
                             elide: Text.ElideRight
                             maximumLineCount: 1

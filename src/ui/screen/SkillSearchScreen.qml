@@ -153,6 +153,7 @@ Page {
                 Label {
                     objectName: "clawHubNoticeText"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: notice.isError ? SkillViewModel.clawHubError : SkillViewModel.clawHubMessage
                     wrapMode: Text.Wrap
                     maximumLineCount: 3

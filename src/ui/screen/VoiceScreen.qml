@@ -113,6 +113,7 @@ Page {
                     id: subtitleText
                     objectName: "subtitleText"
                     width: subtitleScroll.width
+                    textFormat: Text.PlainText
                     text: screen.voice.subtitle
                     wrapMode: Text.Wrap
                     color: Theme.textOnSurface

@@ -68,6 +68,7 @@ Item {
                 objectName: "authorName"
                 anchors.right: message.mine ? parent.right : undefined
                 visible: message.firstOfGroup && message.authorName !== ""
+                textFormat: Text.PlainText
                 text: message.authorName
                 color: Theme.outline
                 font.pixelSize: Theme.fontSmall
@@ -225,6 +226,7 @@ Item {
                         objectName: "fileName"
                         Layout.fillWidth: true
                         Layout.maximumWidth: message.maxBubbleWidth - 90
+                        textFormat: Text.PlainText
                         text: message.fileName
                         elide: Text.ElideMiddle
                         color: Theme.textOnSurface

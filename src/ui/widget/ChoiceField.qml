@@ -29,5 +29,6 @@ ColumnLayout {
         Accessible.name: caption.text
         Accessible.onPressAction: box.popup.open()
         onActivated: (index) => field.chosen(field.options[index])
+        delegate: ChoiceDelegate { comboBox: box }
     }
 }

@@ -34,6 +34,7 @@ ItemDelegate {
             Label {
                 objectName: "hitBadge"
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: tile.hit.badge ?? ""
                 color: Theme.textOnPrimaryContainer
                 font.weight: Font.DemiBold
@@ -45,6 +46,7 @@ ItemDelegate {
             Label {
                 objectName: "hitName"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: tile.hit.displayName ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -55,6 +57,7 @@ ItemDelegate {
             Label {
                 objectName: "hitSubtitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: tile.hit.subtitle ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 2

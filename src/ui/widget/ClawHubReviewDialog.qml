@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import KelvarDesk
 
 // What the user confirms before a ClawHub install: name, summary, ClawHub's security verdict, downloads, last
-// update, version and publisher. "验证并安装" accepts; "取消" rejects; a tap outside closes without an answer.
+// update, the reference that will be installed, version and publisher. All of it comes from the registry and
+// is shown as plain text. "验证并安装" accepts; "取消" rejects; a tap outside closes without an answer.
 AppDialog {
     id: dialog
     // A map of SkillViewModel.review, kept as it was when the dialog opened.
@@ -29,6 +30,8 @@ AppDialog {
     component Fact: ColumnLayout {
         property string label
         property string value
+        // Shown whole, wrapping anywhere instead of cut short: for the reference the install asks for.
+        property bool exact: false
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         visible: value !== ""
@@ -41,8 +44,10 @@ AppDialog {
         Label {
             objectName: "reviewFact:" + parent.label
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: parent.value
-            elide: Text.ElideRight
+            elide: parent.exact ? Text.ElideNone : Text.ElideRight
+            wrapMode: parent.exact ? Text.WrapAnywhere : Text.NoWrap
             color: Theme.textOnSurface
         }
     }
@@ -54,6 +59,7 @@ AppDialog {
         Label {
             objectName: "reviewName"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialog.review.displayName ?? ""
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontTitle
@@ -64,6 +70,7 @@ AppDialog {
             objectName: "reviewSummary"
             Layout.fillWidth: true
             visible: text !== ""
+            textFormat: Text.PlainText
             text: dialog.review.summary ?? ""
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
@@ -77,6 +84,7 @@ AppDialog {
             }
             Label {
                 objectName: "reviewVerdict"
+                textFormat: Text.PlainText
                 text: dialog.review.verdict ?? ""
                 color: Theme[dialog.review.verdictTone ?? "outline"] ?? Theme.outline
                 font.weight: Font.DemiBold
@@ -88,6 +96,7 @@ AppDialog {
             Fact { label: "下载"; value: dialog.review.downloads ?? "" }
             Fact { label: "最近更新"; value: dialog.review.updatedAt ?? "" }
         }
+        Fact { label: "安装标识"; value: dialog.review.reference ?? ""; exact: true }
         RowLayout {
             Layout.fillWidth: true
             Fact { label: "版本"; value: dialog.review.version ?? "" }

@@ -37,6 +37,7 @@ AbstractButton {
                 color: button.tint
             }
             Label {
+                textFormat: Text.PlainText
                 text: button.text
                 color: button.tint
                 font.pixelSize: Theme.fontSmall + 1

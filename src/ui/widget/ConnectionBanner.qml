@@ -70,6 +70,7 @@ Rectangle {
             objectName: "connectionBannerMessage"
             Layout.fillWidth: true
             Layout.leftMargin: 26
+            textFormat: Text.PlainText
             text: banner.message
             color: Theme.textOnSurfaceVariant
             font.pixelSize: Theme.fontSmall

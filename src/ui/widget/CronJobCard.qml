@@ -60,6 +60,7 @@ Rectangle {
             Label {
                 objectName: "cronCardTitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.job.title ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -72,6 +73,7 @@ Rectangle {
             objectName: "cronCardDescription"
             Layout.fillWidth: true
             visible: text !== ""
+            textFormat: Text.PlainText
             text: card.job.description ?? ""
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -50,6 +50,7 @@ Rectangle {
             objectName: "cronRunError"
             Layout.fillWidth: true
             visible: text !== ""
+            textFormat: Text.PlainText
             text: tile.run.error ?? ""
             wrapMode: Text.Wrap
             color: Theme.danger

@@ -27,6 +27,7 @@ ColumnLayout {
     Label {
         objectName: view.objectName + "Title"
         Layout.alignment: Qt.AlignHCenter
+        textFormat: Text.PlainText
         text: view.title
         font.pixelSize: Theme.fontTitle
         color: Theme.textOnSurface
@@ -36,6 +37,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.maximumWidth: 420
         visible: text !== ""
+        textFormat: Text.PlainText
         text: view.text
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

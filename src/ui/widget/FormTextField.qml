@@ -75,6 +75,7 @@ ColumnLayout {
     Label {
         objectName: field.objectName + "Error"
         visible: field.error.length > 0
+        textFormat: Text.PlainText
         text: field.error
         color: Theme.error
         font.pixelSize: Theme.fontSmall

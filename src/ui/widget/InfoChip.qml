@@ -29,6 +29,7 @@ Rectangle {
         }
         Label {
             id: label
+            textFormat: Text.PlainText
             Layout.maximumWidth: 280
             elide: Text.ElideRight
             font.pixelSize: Theme.fontSmall

@@ -169,6 +169,7 @@ Item {
             objectName: "snackBarText"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
+            textFormat: Text.PlainText
             text: Notices.text
             wrapMode: Text.Wrap
             color: Theme.textOnAccent

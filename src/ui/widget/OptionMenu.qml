@@ -68,6 +68,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: option.text
                         elide: Text.ElideRight
                         color: Theme.textOnSurface

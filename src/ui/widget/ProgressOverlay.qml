@@ -45,6 +45,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(implicitWidth, overlay.width - 96)
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: Notices.progressText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

@@ -71,6 +71,7 @@ Item {
                     Label {
                         objectName: "serverName"
                         Layout.fillWidth: implicitWidth > parent.width - 22
+                        textFormat: Text.PlainText
                         text: card.server.name
                         maximumLineCount: 1
                         elide: Text.ElideRight
@@ -104,6 +105,7 @@ Item {
                     Label {
                         objectName: "serverAddress"
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: card.server.address
                         elide: Text.ElideRight
                         color: Theme.textOnSurfaceVariant

@@ -65,6 +65,7 @@ Rectangle {
                 Label {
                     objectName: "statusTitle"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: card.title
                     color: card.toneColor
                     font.pixelSize: Theme.fontTitle
@@ -74,6 +75,7 @@ Rectangle {
                 Label {
                     objectName: "statusText"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: card.text
                     color: Theme.textOnSurfaceVariant
                     font.pixelSize: Theme.fontBody

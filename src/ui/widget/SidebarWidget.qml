@@ -209,6 +209,7 @@ Rectangle {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: row.text
                         maximumLineCount: 1
                         elide: Text.ElideRight
@@ -287,6 +288,7 @@ Rectangle {
         Label {
             objectName: "deleteDialogText"
             width: parent.width
+            textFormat: Text.PlainText
             text: "确认删除 " + (deleteDialog.entry.displayName || deleteDialog.entry.key) + " 吗？"
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant

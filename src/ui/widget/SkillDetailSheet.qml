@@ -90,6 +90,7 @@ Drawer {
                 Label {
                     objectName: "skillSheetName"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: sheet.tile ? sheet.tile.name : ""
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -100,6 +101,7 @@ Drawer {
                 Label {
                     objectName: "skillSheetKey"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: sheet.skillKey
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -118,6 +120,7 @@ Drawer {
             objectName: "skillSheetDescription"
             visible: !!sheet.tile
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: sheet.tile && sheet.tile.description !== "" ? sheet.tile.description : "该技能没有提供描述。"
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
@@ -147,6 +150,7 @@ Drawer {
                 Label {
                     objectName: "skillSheetNoticeText"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: {
                         const labels = sheet.tile ? sheet.tile.missingLabels : []
                         return labels.length > 0 ? "该技能已启用，但还缺少：\n" + labels.join("\n")

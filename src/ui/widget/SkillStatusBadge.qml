@@ -20,6 +20,7 @@ Rectangle {
 
     Label {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         color: badge.tone
         font.pixelSize: Theme.fontSmall

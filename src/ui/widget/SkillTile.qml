@@ -36,6 +36,7 @@ ItemDelegate {
             Label {
                 objectName: "skillTileName"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: tile.skill.name ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -46,6 +47,7 @@ ItemDelegate {
             Label {
                 objectName: "skillTileSubtitle"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: tile.skill.subtitle ?? ""
                 elide: Text.ElideRight
                 maximumLineCount: 2

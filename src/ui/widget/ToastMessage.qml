@@ -30,6 +30,7 @@ Rectangle {
         objectName: "toastText"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, toast.parent.width - 88)
+        textFormat: Text.PlainText
         text: Notices.toastText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -6,6 +6,7 @@ import KelvarDesk
 // tone, plain secondary text.
 Label {
     property string tone
+    textFormat: Text.PlainText
     color: tone === "success" ? Theme.success
          : tone === "danger" ? Theme.danger
          : tone === "" ? Theme.textOnSurfaceVariant : Theme.outline
