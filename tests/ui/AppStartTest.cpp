@@ -10,6 +10,7 @@
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -156,14 +157,18 @@ TEST(AppStartTest, AStartDrawingInSoftwareLoadsNoOpenGL) {
     ASSERT_TRUE(app.waitForStarted());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
     QSet<QString> libraries;
-    while (app.state() == QProcess::Running && maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : maps.readAll().split('\n'))
-            if (const qsizetype slash = line.lastIndexOf('/'); slash >= 0)
-                libraries.insert(QString::fromUtf8(line.mid(slash + 1)));
-        maps.close();
+    const QDeadlineTimer deadline(30000);
+    while (app.state() == QProcess::Running && !deadline.hasExpired()) {
+        if (maps.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : maps.readAll().split('\n'))
+                if (const qsizetype slash = line.lastIndexOf('/'); slash >= 0)
+                    libraries.insert(QString::fromUtf8(line.mid(slash + 1)));
+            maps.close();
+        }
         app.waitForFinished(50);
     }
-    ASSERT_TRUE(app.waitForFinished(30000));
+    ASSERT_EQ(app.state(), QProcess::NotRunning);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     ASSERT_TRUE(QFile::exists(data.filePath("shown.png"))) << app.readAllStandardError().toStdString();
     // Read while the window stood: Qt Quick was there.
     ASSERT_TRUE(std::any_of(libraries.cbegin(), libraries.cend(),

@@ -58,6 +58,18 @@ TEST(SkillListModelTest, ANewListChangesOnlyWhatDiffers) {
         QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy counts(&model, &SkillListModel::countChanged);
+        // A view looking a skill up when a change is announced finds what the rows hold then.
+        bool lookUpsHold = true;
+        auto checkLookUps = [&] {
+            for (const QString& key : c.before + c.after) {
+                const QString bare = key.endsWith(QLatin1Char('*')) ? key.chopped(1) : key;
+                const bool listed = keysOf(model).contains(bare);
+                lookUpsHold &= listed ? model.tile(bare).value("key") == bare : model.tile(bare).isEmpty();
+            }
+        };
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, checkLookUps);
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, checkLookUps);
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, checkLookUps);
         QList<int> changedRows;
         QObject::connect(&model, &QAbstractItemModel::dataChanged,
                          [&](const QModelIndex& from, const QModelIndex& to) {
@@ -75,6 +87,7 @@ TEST(SkillListModelTest, ANewListChangesOnlyWhatDiffers) {
         EXPECT_EQ(removes.count(), c.removes);
         EXPECT_EQ(moves.count(), c.moves);
         EXPECT_EQ(resets.count(), 0);
+        EXPECT_TRUE(lookUpsHold);
         EXPECT_EQ(changedRows, c.changedRows);
         EXPECT_EQ(counts.count(), c.before.size() == c.after.size() ? 0 : 1);
         for (const QString& key : c.after) {

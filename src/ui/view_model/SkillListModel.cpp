@@ -70,7 +70,7 @@ void SkillListModel::setSkills(const QList<GatewaySkill>& skills) {
     QSet<QString> wanted;
     for (const GatewaySkill& skill : skills)
         wanted.insert(skill.skillKey);
-    bool restructured = _removeRowsNotIn(wanted);
+    _removeRowsNotIn(wanted);
     QSet<QString> kept;
     for (const Row& row : std::as_const(_rows))
         kept.insert(row.skill.skillKey);
@@ -91,9 +91,9 @@ void SkillListModel::setSkills(const QList<GatewaySkill>& skills) {
         if (from >= 0) {
             beginMoveRows({}, from, from, {}, i);
             _rows.move(from, i);
+            _indexKeys();
             endMoveRows();
             _replaceRow(i, skills[i]);
-            restructured = true;
             continue;
         }
         int end = i + 1;
@@ -102,25 +102,22 @@ void SkillListModel::setSkills(const QList<GatewaySkill>& skills) {
         beginInsertRows({}, i, end - 1);
         for (int k = i; k < end; ++k)
             _rows.insert(k, Row{skills[k], std::nullopt});
+        _indexKeys();
         endInsertRows();
-        restructured = true;
         i = end - 1;
     }
     // Left over: further rows of a key the gateway listed twice before.
     if (_rows.size() > skills.size()) {
         beginRemoveRows({}, int(skills.size()), int(_rows.size()) - 1);
         _rows.resize(skills.size());
-        endRemoveRows();
-        restructured = true;
-    }
-    if (restructured)
         _indexKeys();
+        endRemoveRows();
+    }
     if (count() != countBefore)
         emit countChanged();
 }
 
-bool SkillListModel::_removeRowsNotIn(const QSet<QString>& wanted) {
-    bool removed = false;
+void SkillListModel::_removeRowsNotIn(const QSet<QString>& wanted) {
     for (int last = int(_rows.size()) - 1; last >= 0;) {
         if (wanted.contains(_rows[last].skill.skillKey)) {
             --last;
@@ -131,11 +128,10 @@ bool SkillListModel::_removeRowsNotIn(const QSet<QString>& wanted) {
             --first;
         beginRemoveRows({}, first, last);
         _rows.remove(first, last - first + 1);
+        _indexKeys();
         endRemoveRows();
-        removed = true;
         last = first - 1;
     }
-    return removed;
 }
 
 void SkillListModel::_replaceRow(int row, const GatewaySkill& skill) {

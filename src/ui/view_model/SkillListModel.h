@@ -58,9 +58,9 @@ private:
     };
 
     void _replaceRow(int row, const GatewaySkill& skill);
-    // The rows of keys that are not wanted any more leave, each run of neighbours in one step; whether any
-    // did.
-    bool _removeRowsNotIn(const QSet<QString>& wanted);
+    // The rows of keys that are not wanted any more leave, each run of neighbours in one step.
+    void _removeRowsNotIn(const QSet<QString>& wanted);
+    // Called after each change of the rows' order, before it is announced: a view may look a key up then.
     void _indexKeys();
 
     QList<Row> _rows;
