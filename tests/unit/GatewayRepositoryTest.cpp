@@ -1,16 +1,23 @@
 #include "data/repository/GatewayRepository.h"
+
+#include "app/Logging.h"
 #include "data/service/GatewayErrors.h"
+#include "data/service/GatewaySession.h"
 #include "support/FakeGateway.h"
 #include "support/QuickSessionFactory.h"
 #include "support/RunTask.h"
 #include "util/DeviceIdentity.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
+
+// What the program's loggers wrote while a test listened, and the handler before it.
+QStringList* loggedLines = nullptr;
+QtMessageHandler handlerBefore = nullptr;
 
 class GatewayRepositoryTest : public ::testing::Test {
 protected:
@@ -560,6 +567,55 @@ TEST_F(GatewayRepositoryTest, SessionOperations) {
     EXPECT_EQ(repo.sessionKey(), QString("agent:main:main"));
     runTask(repo.deleteSession("main", "agent:main:main"));
     EXPECT_FALSE(repo.sessionKey());
+}
+
+// At the most talkative level, the log names runs, counts and lengths, never what was said: not the user's
+// question, the streamed or final reply, the history, a failed run's text, nor a session entry.
+TEST_F(GatewayRepositoryTest, NoChatTextReachesTheLogAtAnyLevel) {
+    QStringList log;
+    loggedLines = &log;
+    handlerBefore =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
+            // The frame trace is a test recording, off at every level of the program's own setting.
+            if (loggedLines && QLatin1String(context.category) != lcGatewayFrames().categoryName())
+                *loggedLines << m;
+            if (handlerBefore)
+                handlerBefore(type, context, m);
+        });
+    Logging::configure("debug");
+    const auto restore = qScopeGuard([] {
+        Logging::configure("");
+        qInstallMessageHandler(handlerBefore);
+        loggedLines = nullptr;
+    });
+    history["messages"] =
+        Json::array({{{"role", "user"}, {"content", "秘密的旧问题"}, {"timestamp", 1}},
+                     {{"role", "assistant"}, {"content", "秘密的旧回答"}, {"timestamp", 2}}});
+    gateway.methods["sessions.patch"] = [](const Json& r) {
+        return FakeGateway::ok(
+            r, {{"ok", true}, {"key", "agent:main:main"}, {"entry", {{"label", "秘密的标签"}}}});
+    };
+    connectAndSettle();
+
+    runTask(repo.sendChatMessage("秘密的问题"));
+    QString runId = repo.runId();
+    chat(runId, {{"state", "delta"}, {"deltaText", "秘密的"}});
+    gateway.sendAgentEvent({{"runId", toStd(runId)},
+                            {"stream", "assistant"},
+                            {"sessionKey", "agent:main:main"},
+                            {"data", {{"text", "秘密的回答"}, {"delta", "回答"}}}});
+    chat(runId, {{"state", "final"}, {"message", messageWithText("秘密的回答")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+    runTask(repo.sendChatMessage("秘密的第二个问题"));
+    runId = repo.runId();
+    chat(runId,
+         {{"state", "error"}, {"message", messageWithText("秘密的半句")}, {"errorMessage", "秘密的失败"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+    runTask(repo.setSessionConfig(std::nullopt, QString("high")));
+
+    ASSERT_FALSE(log.isEmpty()); // diagnostics were on
+    for (const QString& line : log)
+        EXPECT_FALSE(line.contains("秘密")) << line.toStdString();
 }
 
 } // namespace

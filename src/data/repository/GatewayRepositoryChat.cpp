@@ -75,7 +75,8 @@ bool isTerminalState(const QString& state) {
 
 QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
     QPointer<GatewayRepository> self(this);
-    qCDebug(lcRepository) << "sendMessage:" << text;
+    qCDebug(lcRepository) << "sendMessage:" << text.size() << "characters," << attachments.size()
+                          << "attachment(s)";
     const QString message = text.trimmed();
     if (message.isEmpty() && attachments.isEmpty())
         co_return;
@@ -204,9 +205,9 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
                 options << (o.is_string() ? toQString(o.get<std::string>()) : toQString(o.dump()));
         _thinkingOptions = options;
         _model = LenientJson::stringAt(info, "model");
-        qCDebug(lcRepository) << "chat.history:" << QString::fromStdString(response.dump()).left(2000);
 
         QList<ChatMessage> messages = historyMessagesOf(response);
+        qCDebug(lcRepository) << "chat.history:" << messages.size() << "message(s)";
         // A run still streaming (after a reconnect, or started elsewhere) is this session's run again: its
         // deltas grow its bubble and its end is the end of the reply. Taken before the echoes, which belong
         // to the running run.
@@ -317,11 +318,11 @@ void GatewayRepository::_handleChatEvent(const Json& payload) {
     }
     if (!isTerminalState(state) || runId.value_or(QString()) != _runId || _runId.isEmpty())
         return;
+    // Only the run and its end: the payload holds the reply.
     if (state == QLatin1String("final"))
-        qCDebug(lcRepository) << "chat final:" << QString::fromStdString(payload.dump()).left(2000);
+        qCDebug(lcRepository).noquote() << "Chat run" << *runId << "final";
     else
-        qCWarning(lcRepository).noquote() << "Chat run" << *runId << "ended with state=" + state + ":"
-                                          << QString::fromStdString(payload.dump()).left(2000);
+        qCWarning(lcRepository).noquote() << "Chat run" << *runId << "ended with state=" + state;
     _settleStreamingMessage(payload, runId);
     _endStreaming(*runId);
     _runId.clear();
@@ -429,7 +430,8 @@ void GatewayRepository::_handleAgentEvent(const Json& payload) {
         return;
     }
     if (stream == QLatin1String("assistant") && isForOpenSession(payload, _sessionKey)) {
-        qCDebug(lcRepository) << "agent assistant:" << QString::fromStdString(payload.dump()).left(2000);
+        qCDebug(lcRepository) << "agent assistant event of run"
+                              << LenientJson::stringAt(payload, "runId").value_or(QString());
         const Json& urls = LenientJson::member(data, "mediaUrls");
         if (!urls.is_array())
             return;
