@@ -237,6 +237,55 @@ TEST_F(GatewayRepositoryTest, AReplyStreamingAcrossAReconnectGoesOnInItsOwnBubbl
     }
 }
 
+// The connection drops mid-reply and comes back after the gateway finished it: the history holds the whole
+// reply, and the run is over unless the history still reports it running.
+TEST_F(GatewayRepositoryTest, ARunThatEndedWhileAwayIsOverAfterTheReconnect) {
+    const struct {
+        const char* name;
+        Json sessionInfo; // what the history after the reconnect says of the session's runs ("<run>": ours)
+        bool stillRunning;
+    } cases[] = {
+        {"idle, no run named", {{"hasActiveRun", false}, {"activeRunIds", Json::array()}}, false},
+        {"nothing said of runs", Json::object(), false},
+        {"only another run active", {{"hasActiveRun", true}, {"activeRunIds", {"elsewhere"}}}, false},
+        {"ours among the active runs", {{"hasActiveRun", true}, {"activeRunIds", {"<run>"}}}, true},
+        {"busy without naming its runs", {{"hasActiveRun", true}}, true},
+    };
+    connectAndSettle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(repo.sendChatMessage("q"));
+        const QString runId = repo.runId();
+        chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.last().role == "assistant"; }, 2000));
+        const Json saved = history;
+        history["messages"] = Json::array({{{"role", "user"},
+                                            {"content", "q"},
+                                            {"timestamp", 1},
+                                            {"idempotencyKey", toStd(runId + ":user")}},
+                                           {{"role", "assistant"}, {"content", "Hello"}, {"timestamp", 2}}});
+        history["sessionInfo"] =
+            Json::parse(QString::fromStdString(c.sessionInfo.dump()).replace("<run>", runId).toStdString());
+        const qsizetype loaded = histories.size();
+        gateway.dropConnections();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return histories.size() == loaded + 1; }, 4000));
+        ASSERT_EQ(histories.last().size(), 2);
+        EXPECT_EQ(histories.last().last().content[0].text, QString("Hello"));
+        EXPECT_EQ(repo.runId(), c.stillRunning ? runId : QString());
+        EXPECT_EQ(repo.streamingMessage(messages.last().id).has_value(), c.stillRunning);
+        // A later history of the same session leaves a run started since alone.
+        if (!c.stillRunning) {
+            runTask(repo.sendChatMessage("again"));
+            const QString next = repo.runId();
+            runTask(repo.beginHistoryLoad());
+            EXPECT_EQ(repo.runId(), next);
+        }
+        chat(repo.runId(), {{"state", "final"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+        history = saved;
+    }
+}
+
 TEST_F(GatewayRepositoryTest, EventsOfOtherSessionsStayOutOfTheOpenChat) {
     connectAndSettle();
     const struct {

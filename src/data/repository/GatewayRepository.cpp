@@ -180,6 +180,8 @@ QCoro::Task<void> GatewayRepository::_markConnected() {
             co_return;
         qCWarning(lcRepository) << "Failed to initialize main session:" << e.what();
     }
+    // A run still set here was streaming when the connection was lost (a new connection clears it).
+    _runToConfirm = _runId;
     beginHistoryLoad();
     _subscribeSessions();
 }

@@ -298,6 +298,9 @@ private:
     int _sessionChanges = 0;
     bool _sessionRefreshScheduled = false;
     QString _runId;
+    // The run that was streaming when the connection was lost: the first history after the reconnect tells
+    // whether it still runs, or ended while the program was away.
+    QString _runToConfirm;
     // What the running run echoed into the chat, and the session it was sent in: a history answer the gateway
     // wrote before it stored that message must not take it off the screen.
     QList<ChatMessage> _runEchoes;

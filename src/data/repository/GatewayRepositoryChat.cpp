@@ -66,6 +66,21 @@ std::optional<qint64> olderOffsetOf(const Json& response, qint64 askedOffset) {
     return offset > askedOffset ? std::optional(offset) : std::nullopt;
 }
 
+// Whether a "chat.history" answer says the run still goes on: it is the run in flight, or among the session's
+// active runs. A session that is busy without naming its runs may be running it too.
+bool historyReportsRunActive(const Json& response, const QString& runId) {
+    if (LenientJson::stringAt(LenientJson::member(response, "inFlightRun"), "runId") == runId)
+        return true;
+    const Json& info = LenientJson::member(response, "sessionInfo");
+    const Json& active = LenientJson::member(info, "activeRunIds");
+    if (active.is_array())
+        return std::any_of(active.begin(), active.end(), [&](const Json& id) {
+            return id.is_string() && toQString(id.get<std::string>()) == runId;
+        });
+    const Json& busy = LenientJson::member(info, "hasActiveRun");
+    return busy.is_boolean() && busy.get<bool>();
+}
+
 bool isTerminalState(const QString& state) {
     return state == QLatin1String("final") || state == QLatin1String("aborted") ||
            state == QLatin1String("error");
@@ -192,6 +207,7 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
     _olderHistoryOffset.reset();
     ++_historyGeneration;
     emit changed();
+    const QString runToConfirm = std::exchange(_runToConfirm, QString());
     try {
         const Json params{{"sessionKey", toStd(*_sessionKey)}, {"limit", kHistoryPageSize}};
         const Json response = co_await requestKnown(QStringLiteral("chat.history"), params);
@@ -208,6 +224,12 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
 
         QList<ChatMessage> messages = historyMessagesOf(response);
         qCDebug(lcRepository) << "chat.history:" << messages.size() << "message(s)";
+        // The reply of a run that ended while the connection was down is in the messages: the run is over.
+        if (!runToConfirm.isEmpty() && _runId == runToConfirm &&
+            !historyReportsRunActive(response, runToConfirm)) {
+            _endStreaming(runToConfirm);
+            _runId.clear();
+        }
         // A run still streaming (after a reconnect, or started elsewhere) is this session's run again: its
         // deltas grow its bubble and its end is the end of the reply. Taken before the echoes, which belong
         // to the running run.
