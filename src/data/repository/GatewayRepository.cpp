@@ -279,6 +279,8 @@ void GatewayRepository::_handleGatewayEvent(const QString& event, const Json& pa
         _handleExecApprovalRequested(payload);
     else if (event == QLatin1String("exec.approval.resolved"))
         _handleExecApprovalResolved(payload);
+    else if (event == QLatin1String("cron"))
+        _handleCronEvent(payload);
 }
 
 void GatewayRepository::dispose() {

@@ -261,6 +261,9 @@ private:
     // scheduled jobs
     static QString _requireJobId(const QString& jobId);
     QCoro::Task<void> _reloadCronJobs();
+    void _handleCronEvent(const Json& payload);
+    // The run history shown, read again without the busy flag of the cron calls.
+    QCoro::Task<void> _refreshCronRuns(QString jobId);
     // The frame of every cron call: refused while another runs, busy flag and error text around the action.
     QCoro::Task<bool> _runCronOperation(std::function<QCoro::Task<void>()> action);
     // That frame for any family of calls with its own busy flag and error text; kind names it in the log.
@@ -320,6 +323,8 @@ private:
     RunSequences _agentRunSequences;
     QList<GatewayCronJob> _cronJobs;
     QList<Json> _cronRuns;
+    // The job whose run history _cronRuns holds.
+    QString _cronRunsJobId;
     bool _cronLoading = false;
     std::optional<QString> _cronError;
     QList<GatewaySkill> _skills;
