@@ -6,7 +6,6 @@
 #include "ui/view_model/CronEditViewModel.h"
 #include "ui/view_model/CronViewModel.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -63,17 +62,24 @@ TEST_F(CronEndToEndTest, CreateListRunEditAndDeleteAJob) {
     EXPECT_GT(ahead, 86'400'000 - 120'000);
     EXPECT_LE(ahead, 86'400'000);
 
-    // Run now: the run shows in the history once it has ended.
+    // Run now, with the history opened at once: the run shows there, and its outcome on the job's card, once
+    // it has ended, with nothing asked again.
     ASSERT_TRUE(runTask(cron.runAsync(job->id))) << cron.errorText().toStdString();
+    ASSERT_TRUE(runTask(cron.loadRunsAsync(job->id))) << cron.errorText().toStdString();
     std::optional<GatewayCronRun> run;
-    QDeadlineTimer deadline(120'000);
-    while (!run && !deadline.hasExpired()) {
-        QTest::qWait(2'000);
-        if (runTask(cron.loadRunsAsync(job->id)) && !cron.runs().isEmpty())
-            if (GatewayCronRun entry = fromJson<GatewayCronRun>(cron.runs().first()); entry.status)
-                run = entry;
-    }
-    ASSERT_TRUE(run) << "no run recorded: " << cron.errorText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!cron.runs().isEmpty())
+                if (GatewayCronRun entry = fromJson<GatewayCronRun>(cron.runs().first()); entry.status)
+                    run = entry;
+            return run.has_value();
+        },
+        120'000))
+        << "the history did not follow the run: " << cron.runs().size() << " entries "
+        << cron.errorText().toStdString();
+    ASSERT_TRUE(jobNamed(name));
+    EXPECT_EQ(jobNamed(name)->lastRunStatus, QString("ok"));
+    EXPECT_TRUE(jobNamed(name)->lastRunAt);
     EXPECT_EQ(run->status, QString("ok")) << run->error.value_or(QString()).toStdString();
     EXPECT_TRUE(run->startedAt);
     EXPECT_TRUE(run->durationMs);

@@ -365,6 +365,15 @@ TEST_F(LocalGatewaySetupTest, FromNothingToASavedGatewayWithAModel) {
     const Json written = config();
     EXPECT_EQ(written["agents"]["defaults"]["model"]["primary"], "kelvar-fake/any-model");
     EXPECT_EQ(written["models"]["providers"]["kelvar-fake"]["baseUrl"], (modelBase + "/v1").toStdString());
+    // The test message left nothing behind: its session is gone and the first conversation is empty.
+    const QString mainKey = runTask(gatewayRepository.mainSessionKey());
+    const Json mainParams{{"sessionKey", mainKey.toStdString()}, {"limit", 10}};
+    const Json mainHistory =
+        runTask(gatewayRepository.requestKnown(QStringLiteral("chat.history"), mainParams));
+    EXPECT_EQ(mainHistory.value("messages", Json::array()).size(), 0u)
+        << mainHistory.value("messages", Json()).dump();
+    for (const GatewaySessionEntry& session : runTask(gatewayRepository.listSessions()).sessions)
+        EXPECT_FALSE(session.key.contains(QLatin1String("setup_"))) << session.key.toStdString();
 
     // On "/index" a chat works with the model just set.
     QSignalSpy replies(&gatewayRepository, &GatewayRepository::pendingRunEvent);

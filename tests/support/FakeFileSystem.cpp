@@ -23,9 +23,12 @@ bool FakeFileSystem::exists(const QString& path) const {
 std::optional<QByteArray> FakeFileSystem::read(const QString& path) const {
     if (unreadable.contains(path))
         throw FileSystemError(("cannot read " + path).toStdString());
-    if (!files.contains(path))
-        return std::nullopt;
-    return files.value(path);
+    std::optional<QByteArray> content;
+    if (files.contains(path))
+        content = files.value(path);
+    if (afterRead)
+        afterRead(path);
+    return content;
 }
 
 void FakeFileSystem::writeAtomically(const QString& path, const QByteArray& content) {

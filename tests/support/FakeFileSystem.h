@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <functional>
 
 // Files and folders in memory under whatever paths the code uses (Windows paths included); "\" and "/" both
 // separate folders. Writes are counted so that a test can tell that nothing was written.
@@ -13,6 +14,9 @@ public:
     QSet<QString> folders;
     QSet<QString> unreadable; // reading these fails
     int writes = 0;
+    // Called after every read of a file, with its path: another program that writes between a read and a
+    // write.
+    std::function<void(const QString& path)> afterRead;
 
     void addFile(const QString& path, const QByteArray& content = {});
 

@@ -1,14 +1,24 @@
 #include "app/Providers.h"
+#include "support/GatewayShellTest.h"
 #include "support/ShellWindowTest.h"
 #include "ui/view_model/Router.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// Where KELVARDESK_SCREENSHOT_DIR names a folder, a picture of the window goes there.
+void screenshotOf(QQuickWindow* window, const QString& name) {
+    const QString dir = qEnvironmentVariable("KELVARDESK_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window->grabWindow().save(QDir(dir).filePath(name + ".png"));
+}
 
 // The setup screens in the app's window on a machine without OpenClaw: a home of the test's own, empty.
 class SetupScreensTest : public ShellWindowTest {
@@ -33,12 +43,7 @@ protected:
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item);
         return a ? a->text(QAccessible::Name) : QString();
     }
-    // Where KELVARDESK_SCREENSHOT_DIR names a folder, a picture of the window goes there.
-    void screenshot(const QString& name) {
-        const QString dir = qEnvironmentVariable("KELVARDESK_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            window()->grabWindow().save(QDir(dir).filePath(name + ".png"));
-    }
+    void screenshot(const QString& name) { screenshotOf(window(), name); }
 
     QTemporaryDir home;
     QByteArray previousHome;
@@ -132,6 +137,72 @@ TEST_F(SetupScreensTest, ModelListAddsAModelToTheLocalFileAndDeletesIt) {
     clickOn("deleteModelButton:0", page);
     clickIn(popup(page, "deleteModelDialog"), "deleteModelConfirm");
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver->find("noModelsCard", page)->isVisible(); }, 5000));
+}
+
+// The model setup against a gateway that takes the configuration and answers the test message.
+class SetupModelSuccessTest : public GatewayShellTest {
+protected:
+    void SetUp() override {
+        GatewayShellTest::SetUp();
+        gateway.methods["config.get"] = [](const Json& r) { return FakeGateway::ok(r, {{"hash", "h1"}}); };
+        gateway.methods["config.patch"] = [](const Json& r) { return FakeGateway::ok(r, {{"ok", true}}); };
+        gateway.methods["chat.send"] = [this](const Json& r) {
+            const Json& params = r["params"];
+            gateway.sendChatEvent(
+                {{"runId", params["idempotencyKey"]},
+                 {"sessionKey", params["sessionKey"]},
+                 {"state", "final"},
+                 {"message",
+                  {{"role", "assistant"}, {"content", {{{"type", "text"}, {"text", "配置测试成功"}}}}}}});
+            return FakeGateway::ok(r, {{"runId", params["idempotencyKey"]}, {"status", "started"}});
+        };
+    }
+};
+
+// A check that passed stays on screen, "模型已配置成功" with "开始聊天", until the user goes on to the chat;
+// the test message went to a session of its own, gone again, so the first conversation is empty.
+TEST_F(SetupModelSuccessTest, TheSuccessStaysOnScreenUntilTheUserStartsTheChat) {
+    app.providers().router().go("/setup_model");
+    const QPointer<QQuickItem> page = driver->waitFor("page:/setup_model");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !driver->find("pageStack")->property("busy").toBool(); }));
+    // Tall enough for the whole form with its button.
+    window()->resize(window()->width(), 1400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window()->height() == 1400; })) << window()->height();
+    QTest::qWait(100);
+    ASSERT_TRUE(driver->typeInto(driver->find("baseUrlFieldInput", page), "http://127.0.0.1:9/v1"));
+    ASSERT_TRUE(driver->typeInto(driver->find("apiKeyFieldInput", page), "sk-test"));
+    clickOn("setupModelActionButton", page);
+
+    QQuickItem* title = driver->find("statusTitle", page);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return title->property("text").toString() == "模型已配置成功"; }, 10'000))
+        << title->property("text").toString().toStdString();
+    QTest::qWait(300);
+    ASSERT_TRUE(page && page->isVisible()) << "the screen went on by itself";
+    EXPECT_EQ(driver->find("statusText", page)->property("text").toString(), "模型已添加，可以开始聊天。");
+    QQuickItem* action = driver->find("setupModelActionButton", page);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_EQ(action->property("text").toString(), "开始聊天");
+    EXPECT_FALSE(driver->find("baseUrlFieldInput", page)->isVisible());
+    // The card shrinks to its message: the hidden form leaves no empty space behind.
+    EXPECT_LT(driver->find("setupModelStatusCard", page)->height(), 150);
+    screenshotOf(window(), "setup-model-success");
+
+    const QList<Json> sends = gateway.requests("chat.send");
+    ASSERT_EQ(sends.size(), 1);
+    const Json checkSession = sends[0]["params"]["sessionKey"];
+    EXPECT_NE(checkSession, "agent:main:main");
+    ASSERT_EQ(gateway.requests("sessions.delete").size(), 1);
+    EXPECT_EQ(gateway.requests("sessions.delete")[0]["params"]["key"], checkSession);
+    EXPECT_TRUE(gateway.requests("chat.history").size() >= 1);
+    for (const Json& read : gateway.requests("chat.history"))
+        EXPECT_EQ(read["params"]["sessionKey"], "agent:main:main");
+
+    clickOn("setupModelActionButton", page);
+    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    EXPECT_TRUE(shownMessages().isEmpty()) << shownMessages().join(" | ").toStdString();
 }
 
 } // namespace

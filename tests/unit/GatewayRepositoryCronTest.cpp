@@ -157,6 +157,44 @@ TEST_F(GatewayRepositoryCronTest, RunIsForcedAndChangesNothingElse) {
     EXPECT_EQ(jobIds(), (QStringList{"j1", "j2"}));
 }
 
+// The gateway's "cron" events: a run starting or ending shows on its job's card at once, and one that ended
+// appears in the run history shown, without the user leaving and opening it again.
+TEST_F(GatewayRepositoryCronTest, CardsAndTheShownHistoryFollowTheGatewaysCronEvents) {
+    ASSERT_TRUE(runTask(repo.loadCronJobs()));
+    Json runs = Json{{"entries", Json::array()}};
+    gateway.methods["cron.runs"] = [&](const Json& r) { return FakeGateway::ok(r, runs); };
+    ASSERT_TRUE(runTask(repo.loadCronRuns("j1")));
+    EXPECT_TRUE(repo.cronRuns().isEmpty());
+    const auto event = [&](const char* jobId, const char* action, const Json& state) {
+        gateway.sendEvent(QStringLiteral("cron"),
+                          {{"jobId", jobId},
+                           {"action", action},
+                           {"job", addedJob(jobId, {{"name", "早报"}, {"state", state}})}});
+    };
+
+    runs["entries"].push_back(
+        {{"ts", 1797318087112}, {"jobId", "j1"}, {"action", "finished"}, {"status", "ok"}});
+    event("j1", "started", {{"runningAtMs", 1797318085609}});
+    event("j2", "finished", {{"lastRunAtMs", 1797318085609}, {"lastRunStatus", "error"}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return repo.cronJobs().value(1).lastRunStatus == QString("error"); }, 2000));
+    QTest::qWait(50);
+    // Another job's run, and a run that only started, leave the history shown alone.
+    EXPECT_EQ(gateway.requests("cron.runs").size(), 1);
+    EXPECT_TRUE(repo.cronRuns().isEmpty());
+    EXPECT_EQ(repo.cronJobs().value(0).lastRunStatus, std::nullopt);
+
+    event("j1", "finished", {{"lastRunAtMs", 1797318085609}, {"lastRunStatus", "ok"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.cronRuns().size() == 1; }, 2000));
+    EXPECT_EQ(repo.cronRuns()[0]["status"], "ok");
+    EXPECT_EQ(params("cron.runs").value(1).dump(), R"({"id":"j1","limit":200})");
+    EXPECT_EQ(repo.cronJobs().value(0).lastRunStatus, QString("ok"));
+    EXPECT_TRUE(repo.cronJobs().value(0).lastRunAt);
+    EXPECT_EQ(jobIds(), (QStringList{"j1", "j2"}));
+    EXPECT_FALSE(repo.cronLoading());
+    EXPECT_EQ(gateway.requests("cron.list").size(), 1);
+}
+
 TEST_F(GatewayRepositoryCronTest, ACallWhileAnotherRunsIsRefused) {
     std::optional<Json> heldList;
     gateway.methods["cron.list"] = [&](const Json& r) -> std::optional<Json> {

@@ -1,16 +1,23 @@
 #include "data/repository/GatewayRepository.h"
+
+#include "app/Logging.h"
 #include "data/service/GatewayErrors.h"
+#include "data/service/GatewaySession.h"
 #include "support/FakeGateway.h"
 #include "support/QuickSessionFactory.h"
 #include "support/RunTask.h"
 #include "util/DeviceIdentity.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace {
+
+// What the program's loggers wrote while a test listened, and the handler before it.
+QStringList* loggedLines = nullptr;
+QtMessageHandler handlerBefore = nullptr;
 
 class GatewayRepositoryTest : public ::testing::Test {
 protected:
@@ -227,6 +234,55 @@ TEST_F(GatewayRepositoryTest, AReplyStreamingAcrossAReconnectGoesOnInItsOwnBubbl
         EXPECT_EQ(messages.last().id, bubble);
         EXPECT_EQ(messages.last().content[0].text, QString(c.textAfterDelta));
         history.erase("inFlightRun");
+    }
+}
+
+// The connection drops mid-reply and comes back after the gateway finished it: the history holds the whole
+// reply, and the run is over unless the history still reports it running.
+TEST_F(GatewayRepositoryTest, ARunThatEndedWhileAwayIsOverAfterTheReconnect) {
+    const struct {
+        const char* name;
+        Json sessionInfo; // what the history after the reconnect says of the session's runs ("<run>": ours)
+        bool stillRunning;
+    } cases[] = {
+        {"idle, no run named", {{"hasActiveRun", false}, {"activeRunIds", Json::array()}}, false},
+        {"nothing said of runs", Json::object(), false},
+        {"only another run active", {{"hasActiveRun", true}, {"activeRunIds", {"elsewhere"}}}, false},
+        {"ours among the active runs", {{"hasActiveRun", true}, {"activeRunIds", {"<run>"}}}, true},
+        {"busy without naming its runs", {{"hasActiveRun", true}}, true},
+    };
+    connectAndSettle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runTask(repo.sendChatMessage("q"));
+        const QString runId = repo.runId();
+        chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.last().role == "assistant"; }, 2000));
+        const Json saved = history;
+        history["messages"] = Json::array({{{"role", "user"},
+                                            {"content", "q"},
+                                            {"timestamp", 1},
+                                            {"idempotencyKey", toStd(runId + ":user")}},
+                                           {{"role", "assistant"}, {"content", "Hello"}, {"timestamp", 2}}});
+        history["sessionInfo"] =
+            Json::parse(QString::fromStdString(c.sessionInfo.dump()).replace("<run>", runId).toStdString());
+        const qsizetype loaded = histories.size();
+        gateway.dropConnections();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return histories.size() == loaded + 1; }, 4000));
+        ASSERT_EQ(histories.last().size(), 2);
+        EXPECT_EQ(histories.last().last().content[0].text, QString("Hello"));
+        EXPECT_EQ(repo.runId(), c.stillRunning ? runId : QString());
+        EXPECT_EQ(repo.streamingMessage(messages.last().id).has_value(), c.stillRunning);
+        // A later history of the same session leaves a run started since alone.
+        if (!c.stillRunning) {
+            runTask(repo.sendChatMessage("again"));
+            const QString next = repo.runId();
+            runTask(repo.beginHistoryLoad());
+            EXPECT_EQ(repo.runId(), next);
+        }
+        chat(repo.runId(), {{"state", "final"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+        history = saved;
     }
 }
 
@@ -560,6 +616,55 @@ TEST_F(GatewayRepositoryTest, SessionOperations) {
     EXPECT_EQ(repo.sessionKey(), QString("agent:main:main"));
     runTask(repo.deleteSession("main", "agent:main:main"));
     EXPECT_FALSE(repo.sessionKey());
+}
+
+// At the most talkative level, the log names runs, counts and lengths, never what was said: not the user's
+// question, the streamed or final reply, the history, a failed run's text, nor a session entry.
+TEST_F(GatewayRepositoryTest, NoChatTextReachesTheLogAtAnyLevel) {
+    QStringList log;
+    loggedLines = &log;
+    handlerBefore =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
+            // The frame trace is a test recording, off at every level of the program's own setting.
+            if (loggedLines && QLatin1String(context.category) != lcGatewayFrames().categoryName())
+                *loggedLines << m;
+            if (handlerBefore)
+                handlerBefore(type, context, m);
+        });
+    Logging::configure("debug");
+    const auto restore = qScopeGuard([] {
+        Logging::configure("");
+        qInstallMessageHandler(handlerBefore);
+        loggedLines = nullptr;
+    });
+    history["messages"] =
+        Json::array({{{"role", "user"}, {"content", "秘密的旧问题"}, {"timestamp", 1}},
+                     {{"role", "assistant"}, {"content", "秘密的旧回答"}, {"timestamp", 2}}});
+    gateway.methods["sessions.patch"] = [](const Json& r) {
+        return FakeGateway::ok(
+            r, {{"ok", true}, {"key", "agent:main:main"}, {"entry", {{"label", "秘密的标签"}}}});
+    };
+    connectAndSettle();
+
+    runTask(repo.sendChatMessage("秘密的问题"));
+    QString runId = repo.runId();
+    chat(runId, {{"state", "delta"}, {"deltaText", "秘密的"}});
+    gateway.sendAgentEvent({{"runId", toStd(runId)},
+                            {"stream", "assistant"},
+                            {"sessionKey", "agent:main:main"},
+                            {"data", {{"text", "秘密的回答"}, {"delta", "回答"}}}});
+    chat(runId, {{"state", "final"}, {"message", messageWithText("秘密的回答")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+    runTask(repo.sendChatMessage("秘密的第二个问题"));
+    runId = repo.runId();
+    chat(runId,
+         {{"state", "error"}, {"message", messageWithText("秘密的半句")}, {"errorMessage", "秘密的失败"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo.runId().isEmpty(); }, 2000));
+    runTask(repo.setSessionConfig(std::nullopt, QString("high")));
+
+    ASSERT_FALSE(log.isEmpty()); // diagnostics were on
+    for (const QString& line : log)
+        EXPECT_FALSE(line.contains("秘密")) << line.toStdString();
 }
 
 } // namespace

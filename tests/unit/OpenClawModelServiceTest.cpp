@@ -132,6 +132,46 @@ TEST_F(OpenClawModelServiceTest, AddingWritesTheListFormAndKeepsEverythingElse) 
     }
 }
 
+// The running gateway and the user write the same file: a change made between the service's read and its
+// write is kept, with the service's edit made on top of it; a file that never stops changing is left alone.
+TEST_F(OpenClawModelServiceTest, AChangeMadeMeanwhileByAnotherWriterIsKept) {
+    writeConfig(R"({"models":{"providers":{"openai":{"models":[{"id":"a"}]}}}})");
+    // Another writer sets key to value right after the service's next read of the file.
+    const auto anotherWriterSets = [&](const char* key, const Json& value) {
+        files.afterRead = [&, key, value, done = false](const QString& path) mutable {
+            if (path != configPath || std::exchange(done, true))
+                return;
+            Json document = Json::parse(files.files.value(configPath).toStdString());
+            document[key] = value;
+            writeConfig(document.dump().c_str());
+        };
+    };
+    anotherWriterSets("gateway", {{"port", 18789}});
+    runTask(service.addModel("openai", "b", "B", "", ""));
+    EXPECT_EQ(config(), written(R"({"models":{"providers":{"openai":{"models":[
+        {"id":"a"},{"id":"b","name":"B","input":["text"]}]}}},"gateway":{"port":18789}})"));
+    EXPECT_EQ(files.writes, 1);
+
+    anotherWriterSets("agents", Json::object());
+    runTask(service.deleteModel({"openai", "a"}));
+    EXPECT_EQ(config(), written(R"({"models":{"providers":{"openai":{"models":[
+        {"id":"b","name":"B","input":["text"]}]}}},"gateway":{"port":18789},"agents":{}})"));
+
+    int rewrites = 0;
+    files.afterRead = [&](const QString& path) {
+        if (path == configPath)
+            writeConfig(Json{{"gateway", {{"port", ++rewrites}}}}.dump().c_str());
+    };
+    files.writes = 0;
+    const std::optional<QString> failure = failureOf(service.addModel("openai", "c", "", "", ""));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains("OpenClaw 配置文件正在被其他程序修改，请稍后重试"))
+        << failure->toStdString();
+    EXPECT_EQ(config(), Json({{"gateway", {{"port", rewrites}}}}).dump());
+    EXPECT_EQ(files.writes, 0);
+    files.afterRead = nullptr;
+}
+
 TEST_F(OpenClawModelServiceTest, DeletingRemovesTheModelFromEitherForm) {
     const struct {
         const char* name;

@@ -24,12 +24,20 @@ protected:
     ServerRepository servers{*storage};
     FakeGateway gateway;
     GatewayRepository repo;
-    SetupModelViewModel vm{repo, servers, SetupModelTimings{.verification = std::chrono::milliseconds(300)}};
+    SetupModelViewModel vm{repo, servers,
+                           SetupModelTimings{.verification = std::chrono::milliseconds(300),
+                                             .retryPause = std::chrono::milliseconds(10)}};
     // What the agent sends for the test run: the "chat" payloads without runId.
     QList<Json> answer{Json{{"state", "delta"}, {"deltaText", "配置"}, {"message", assistantText("配置")}},
                        Json{{"state", "final"}, {"message", assistantText("配置测试成功")}}};
     // Answers to "config.patch" in turn (the last again and again): nothing for ok, else an error message.
     QList<std::optional<QString>> patchAnswers{std::nullopt};
+    // The error code of those error answers.
+    QString patchErrorCode = "INVALID_REQUEST";
+    // Answers to "chat.send" in turn since sends was last set to 0 (the last again and again): "ok", "drop"
+    // (the connection drops before the answer) or an error code.
+    QStringList sendAnswers{"ok"};
+    int sends = 0;
     int configReads = 0;
 
     void SetUp() override {
@@ -42,10 +50,17 @@ protected:
         gateway.methods["config.patch"] = [this](const Json& r) {
             const qsizetype n = gateway.requests("config.patch").size();
             const std::optional<QString> failure = patchAnswers[std::min(n, patchAnswers.size()) - 1];
-            return failure ? FakeGateway::error(r, "INVALID_REQUEST", *failure)
+            return failure ? FakeGateway::error(r, patchErrorCode, *failure)
                            : FakeGateway::ok(r, Json::object());
         };
-        gateway.methods["chat.send"] = [this](const Json& r) {
+        gateway.methods["chat.send"] = [this](const Json& r) -> std::optional<Json> {
+            const QString how = sendAnswers[std::min<qsizetype>(++sends, sendAnswers.size()) - 1];
+            if (how == "drop") {
+                gateway.dropConnections();
+                return std::nullopt;
+            }
+            if (how != "ok")
+                return FakeGateway::error(r, how, "gateway draining for restart");
             const std::string run = r["params"]["idempotencyKey"];
             gateway.sendChatEvent(
                 {{"runId", "someone-else"}, {"state", "final"}, {"message", Json::object()}});
@@ -80,11 +95,17 @@ TEST_F(SetupModelViewModelTest, WritesTheProviderAndProvesItWithOneTestMessage) 
         "models": {"providers": {"deepseek": {"baseUrl": "https://api.deepseek.com/v1", "apiKey": "sk-test",
             "models": [{"id": "deepseek-chat", "name": "deepseek-chat", "input": ["text"]}]}}}})"));
 
+    // The test message goes to a session of its own, named after its run, which is deleted afterwards: the
+    // user's main conversation stays empty.
     const QList<Json> sends = gateway.requests("chat.send");
     ASSERT_EQ(sends.size(), 1);
-    EXPECT_EQ(sends[0]["params"]["sessionKey"], "agent:main:main");
+    const std::string run = sends[0]["params"]["idempotencyKey"];
+    EXPECT_TRUE(QString::fromStdString(run).startsWith("setup_"));
+    EXPECT_EQ(sends[0]["params"]["sessionKey"], "agent:main:" + run);
     EXPECT_EQ(sends[0]["params"]["message"], "请仅回复：配置测试成功");
-    EXPECT_TRUE(QString::fromStdString(sends[0]["params"]["idempotencyKey"]).startsWith("setup_"));
+    const QList<Json> deletes = gateway.requests("sessions.delete");
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes[0]["params"], Json({{"key", "agent:main:" + run}, {"deleteTranscript", true}}));
 }
 
 TEST_F(SetupModelViewModelTest, ChecksTheFormInOrderBeforeSendingAnything) {
@@ -135,7 +156,9 @@ TEST_F(SetupModelViewModelTest, AStaleHashIsReadAgainOnceAndOnlyOnce) {
         EXPECT_EQ(save(), c.ok) << c.name;
         EXPECT_EQ(gateway.requests("config.patch").size() - before, c.patches) << c.name;
         if (!c.ok) {
-            EXPECT_EQ(vm.errorMessageText(), "模型配置验证失败，请检查填写内容后重试") << c.name;
+            EXPECT_EQ(vm.errorMessageText(),
+                      "模型配置验证失败，请检查填写内容后重试：" + c.answers.last().value())
+                << c.name;
         }
     }
 }
@@ -148,10 +171,10 @@ TEST_F(SetupModelViewModelTest, TheTestConversationsOutcomeBecomesAFriendlyMessa
     } cases[] = {
         {"blank final text",
          {{{"state", "final"}, {"message", assistantText("  ")}}},
-         "模型配置验证失败，请检查填写内容后重试"},
+         "模型配置验证失败，请检查填写内容后重试：模型没有返回有效内容"},
         {"final from the user",
          {{{"state", "final"}, {"message", {{"role", "user"}, {"content", "hi"}}}}},
-         "模型配置验证失败，请检查填写内容后重试"},
+         "模型配置验证失败，请检查填写内容后重试：模型没有返回有效内容"},
         {"401",
          {{{"state", "error"}, {"errorMessage", "HTTP 401: invalid api key"}}},
          "API Key 无效，请检查后重试"},
@@ -169,8 +192,14 @@ TEST_F(SetupModelViewModelTest, TheTestConversationsOutcomeBecomesAFriendlyMessa
         {"no answer in time",
          {{{"state", "delta"}, {"deltaText", "配"}, {"message", assistantText("配")}}},
          "模型响应超时，请检查 Base URL 和网络"},
-        {"error without a reason", {{{"state", "error"}}}, "模型配置验证失败，请检查填写内容后重试"},
-        {"aborted", {{{"state", "aborted"}}}, "模型配置验证失败，请检查填写内容后重试"},
+        {"error without a reason",
+         {{{"state", "error"}}},
+         "模型配置验证失败，请检查填写内容后重试：模型对话验证失败"},
+        {"aborted", {{{"state", "aborted"}}}, "模型配置验证失败，请检查填写内容后重试：模型对话验证已中止"},
+        // The gateway's own words for what no known word names, with the key masked where it is quoted.
+        {"another reason",
+         {{{"state", "error"}, {"errorMessage", "provider rejected key sk-test: account suspended"}}},
+         "模型配置验证失败，请检查填写内容后重试：provider rejected key ***: account suspended"},
         {"content as text",
          {{{"state", "final"}, {"message", {{"role", "assistant"}, {"content", "好"}}}}},
          nullptr},
@@ -179,6 +208,62 @@ TEST_F(SetupModelViewModelTest, TheTestConversationsOutcomeBecomesAFriendlyMessa
         answer = c.answer;
         EXPECT_EQ(save(), c.message == nullptr) << c.name;
         EXPECT_EQ(vm.errorMessageText(), c.message ? QString::fromUtf8(c.message) : QString()) << c.name;
+    }
+}
+
+// Right after its first start the gateway may reload or restart while the setup talks to it: a request it
+// could not take is sent again once connected anew (the patch with the same values, the test message with its
+// idempotency key); a refusal of another kind is not, and a gateway that stays unavailable ends in its
+// reason.
+TEST_F(SetupModelViewModelTest, WhatTheGatewayCouldNotTakeJustThenIsSentAgain) {
+    const struct {
+        const char* name;
+        QList<std::optional<QString>> patches;
+        QString patchCode;
+        QStringList sends;
+        int patchRequests;
+        int sendRequests;
+        const char* failure; // nullptr: verified
+    } cases[] = {
+        {"patch while reloading",
+         {QString("config reload in progress"), std::nullopt},
+         "UNAVAILABLE",
+         {"ok"},
+         2,
+         1,
+         nullptr},
+        {"patch refused",
+         {QString("invalid config")},
+         "INVALID_REQUEST",
+         {"ok"},
+         1,
+         0,
+         "模型配置验证失败，请检查填写内容后重试：invalid config"},
+        {"connection dropped under the test message", {std::nullopt}, "", {"drop", "ok"}, 1, 2, nullptr},
+        {"test message while draining", {std::nullopt}, "", {"UNAVAILABLE", "ok"}, 1, 2, nullptr},
+        {"unavailable throughout",
+         {std::nullopt},
+         "",
+         {"UNAVAILABLE"},
+         1,
+         5,
+         "模型配置验证失败，请检查填写内容后重试：gateway draining for restart"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        patchAnswers = c.patches;
+        patchErrorCode = c.patchCode;
+        sendAnswers = c.sends;
+        sends = 0;
+        const qsizetype patchesBefore = gateway.requests("config.patch").size();
+        const qsizetype sendsBefore = gateway.requests("chat.send").size();
+        EXPECT_EQ(save(), c.failure == nullptr);
+        EXPECT_EQ(vm.errorMessageText(), c.failure ? QString::fromUtf8(c.failure) : QString());
+        EXPECT_EQ(gateway.requests("config.patch").size() - patchesBefore, c.patchRequests);
+        const QList<Json> sent = gateway.requests("chat.send").mid(sendsBefore);
+        ASSERT_EQ(sent.size(), c.sendRequests);
+        for (const Json& send : sent)
+            EXPECT_EQ(send["params"], sent.first()["params"]);
     }
 }
 

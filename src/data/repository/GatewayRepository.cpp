@@ -180,6 +180,8 @@ QCoro::Task<void> GatewayRepository::_markConnected() {
             co_return;
         qCWarning(lcRepository) << "Failed to initialize main session:" << e.what();
     }
+    // A run still set here was streaming when the connection was lost (a new connection clears it).
+    _runToConfirm = _runId;
     beginHistoryLoad();
     _subscribeSessions();
 }
@@ -277,6 +279,8 @@ void GatewayRepository::_handleGatewayEvent(const QString& event, const Json& pa
         _handleExecApprovalRequested(payload);
     else if (event == QLatin1String("exec.approval.resolved"))
         _handleExecApprovalResolved(payload);
+    else if (event == QLatin1String("cron"))
+        _handleCronEvent(payload);
 }
 
 void GatewayRepository::dispose() {

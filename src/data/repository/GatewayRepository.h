@@ -268,6 +268,9 @@ private:
     // scheduled jobs
     static QString _requireJobId(const QString& jobId);
     QCoro::Task<void> _reloadCronJobs();
+    void _handleCronEvent(const Json& payload);
+    // The run history shown, read again without the busy flag of the cron calls.
+    QCoro::Task<void> _refreshCronRuns(QString jobId);
     // The frame of every cron call: refused while another runs, busy flag and error text around the action.
     QCoro::Task<bool> _runCronOperation(std::function<QCoro::Task<void>()> action);
     // That frame for any family of calls with its own busy flag, error text and the signal announcing both;
@@ -310,6 +313,9 @@ private:
     int _sessionChanges = 0;
     bool _sessionRefreshScheduled = false;
     QString _runId;
+    // The run that was streaming when the connection was lost: the first history after the reconnect tells
+    // whether it still runs, or ended while the program was away.
+    QString _runToConfirm;
     // What the running run echoed into the chat, and the session it was sent in: a history answer the gateway
     // wrote before it stored that message must not take it off the screen.
     QList<ChatMessage> _runEchoes;
@@ -329,6 +335,8 @@ private:
     RunSequences _agentRunSequences;
     QList<GatewayCronJob> _cronJobs;
     QList<Json> _cronRuns;
+    // The job whose run history _cronRuns holds.
+    QString _cronRunsJobId;
     bool _cronLoading = false;
     std::optional<QString> _cronError;
     QList<GatewaySkill> _skills;

@@ -66,6 +66,21 @@ std::optional<qint64> olderOffsetOf(const Json& response, qint64 askedOffset) {
     return offset > askedOffset ? std::optional(offset) : std::nullopt;
 }
 
+// Whether a "chat.history" answer says the run still goes on: it is the run in flight, or among the session's
+// active runs. A session that is busy without naming its runs may be running it too.
+bool historyReportsRunActive(const Json& response, const QString& runId) {
+    if (LenientJson::stringAt(LenientJson::member(response, "inFlightRun"), "runId") == runId)
+        return true;
+    const Json& info = LenientJson::member(response, "sessionInfo");
+    const Json& active = LenientJson::member(info, "activeRunIds");
+    if (active.is_array())
+        return std::any_of(active.begin(), active.end(), [&](const Json& id) {
+            return id.is_string() && toQString(id.get<std::string>()) == runId;
+        });
+    const Json& busy = LenientJson::member(info, "hasActiveRun");
+    return busy.is_boolean() && busy.get<bool>();
+}
+
 bool isTerminalState(const QString& state) {
     return state == QLatin1String("final") || state == QLatin1String("aborted") ||
            state == QLatin1String("error");
@@ -75,7 +90,8 @@ bool isTerminalState(const QString& state) {
 
 QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
     QPointer<GatewayRepository> self(this);
-    qCDebug(lcRepository) << "sendMessage:" << text;
+    qCDebug(lcRepository) << "sendMessage:" << text.size() << "characters," << attachments.size()
+                          << "attachment(s)";
     const QString message = text.trimmed();
     if (message.isEmpty() && attachments.isEmpty())
         co_return;
@@ -191,6 +207,7 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
     _olderHistoryOffset.reset();
     ++_historyGeneration;
     emit changed();
+    const QString runToConfirm = std::exchange(_runToConfirm, QString());
     try {
         const Json params{{"sessionKey", toStd(*_sessionKey)}, {"limit", kHistoryPageSize}};
         const Json response = co_await requestKnown(QStringLiteral("chat.history"), params);
@@ -204,9 +221,15 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
                 options << (o.is_string() ? toQString(o.get<std::string>()) : toQString(o.dump()));
         _thinkingOptions = options;
         _model = LenientJson::stringAt(info, "model");
-        qCDebug(lcRepository) << "chat.history:" << QString::fromStdString(response.dump()).left(2000);
 
         QList<ChatMessage> messages = historyMessagesOf(response);
+        qCDebug(lcRepository) << "chat.history:" << messages.size() << "message(s)";
+        // The reply of a run that ended while the connection was down is in the messages: the run is over.
+        if (!runToConfirm.isEmpty() && _runId == runToConfirm &&
+            !historyReportsRunActive(response, runToConfirm)) {
+            _endStreaming(runToConfirm);
+            _runId.clear();
+        }
         // A run still streaming (after a reconnect, or started elsewhere) is this session's run again: its
         // deltas grow its bubble and its end is the end of the reply. Taken before the echoes, which belong
         // to the running run.
@@ -317,11 +340,11 @@ void GatewayRepository::_handleChatEvent(const Json& payload) {
     }
     if (!isTerminalState(state) || runId.value_or(QString()) != _runId || _runId.isEmpty())
         return;
+    // Only the run and its end: the payload holds the reply.
     if (state == QLatin1String("final"))
-        qCDebug(lcRepository) << "chat final:" << QString::fromStdString(payload.dump()).left(2000);
+        qCDebug(lcRepository).noquote() << "Chat run" << *runId << "final";
     else
-        qCWarning(lcRepository).noquote() << "Chat run" << *runId << "ended with state=" + state + ":"
-                                          << QString::fromStdString(payload.dump()).left(2000);
+        qCWarning(lcRepository).noquote() << "Chat run" << *runId << "ended with state=" + state;
     _settleStreamingMessage(payload, runId);
     _endStreaming(*runId);
     _runId.clear();
@@ -429,7 +452,8 @@ void GatewayRepository::_handleAgentEvent(const Json& payload) {
         return;
     }
     if (stream == QLatin1String("assistant") && isForOpenSession(payload, _sessionKey)) {
-        qCDebug(lcRepository) << "agent assistant:" << QString::fromStdString(payload.dump()).left(2000);
+        qCDebug(lcRepository) << "agent assistant event of run"
+                              << LenientJson::stringAt(payload, "runId").value_or(QString());
         const Json& urls = LenientJson::member(data, "mediaUrls");
         if (!urls.is_array())
             return;

@@ -3,6 +3,7 @@
 #include "data/model/GatewayCronRuns.h"
 #include "data/repository/GatewayRepository.h"
 #include "data/service/GatewayErrors.h"
+#include "util/LenientJson.h"
 
 #include <QLoggingCategory>
 
@@ -11,6 +12,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 namespace {
 Json cronListParams() {
     return Json{{"includeDisabled", true}};
+}
+
+Json cronRunsParams(const QString& jobId) {
+    return Json{{"id", toStd(jobId)}, {"limit", 200}};
 }
 } // namespace
 
@@ -52,11 +57,46 @@ QCoro::Task<bool> GatewayRepository::loadCronJobs() {
 QCoro::Task<bool> GatewayRepository::loadCronRuns(QString jobId) {
     return _runCronOperation([this, jobId]() -> QCoro::Task<void> {
         QPointer<GatewayRepository> self(this);
-        const Json params{{"id", toStd(_requireJobId(jobId))}, {"limit", 200}};
-        const Json response = co_await requestKnown(QStringLiteral("cron.runs"), params);
-        if (self)
-            _cronRuns = fromJson<GatewayCronRuns>(response).runs;
+        const QString id = _requireJobId(jobId);
+        const Json response = co_await requestKnown(QStringLiteral("cron.runs"), cronRunsParams(id));
+        if (!self)
+            co_return;
+        _cronRuns = fromJson<GatewayCronRuns>(response).runs;
+        _cronRunsJobId = id;
     });
+}
+
+void GatewayRepository::_handleCronEvent(const Json& payload) {
+    const QString jobId = LenientJson::stringAt(payload, "jobId").value_or(QString()).trimmed();
+    if (jobId.isEmpty())
+        return;
+    // The card of a listed job follows what happens to it: a run starting or ending, a change made elsewhere.
+    if (const Json& job = LenientJson::member(payload, "job"); job.is_object())
+        for (GatewayCronJob& listed : _cronJobs)
+            if (listed.id == jobId) {
+                listed = fromJson<GatewayCronJob>(job);
+                listed.id = jobId;
+                emit changed();
+                break;
+            }
+    // A run that ended is in the job's run history from now on.
+    if (LenientJson::stringAt(payload, "action") == QLatin1String("finished") && jobId == _cronRunsJobId)
+        _refreshCronRuns(jobId);
+}
+
+QCoro::Task<void> GatewayRepository::_refreshCronRuns(QString jobId) {
+    QPointer<GatewayRepository> self(this);
+    try {
+        const Json response = co_await requestKnown(QStringLiteral("cron.runs"), cronRunsParams(jobId));
+        // Dropped when another job's history was opened meanwhile.
+        if (!self || jobId != _cronRunsJobId)
+            co_return;
+        _cronRuns = fromJson<GatewayCronRuns>(response).runs;
+        emit changed();
+    } catch (const std::exception& e) {
+        // The history shown stays; opening it again reads it anew.
+        qCWarning(lcRepository) << "Reading the run history after a run failed:" << e.what();
+    }
 }
 
 QCoro::Task<bool> GatewayRepository::addCronJob(Json payload) {

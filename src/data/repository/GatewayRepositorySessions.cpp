@@ -161,8 +161,8 @@ QCoro::Task<void> GatewayRepository::setSessionConfig(std::optional<QString> mod
     if (thinkingLevel)
         params["thinkingLevel"] = toStd(*thinkingLevel);
     try {
-        const Json response = co_await requestKnown(QStringLiteral("sessions.patch"), params);
-        qCDebug(lcRepository) << "sessions.patch:" << QString::fromStdString(response.dump()).left(2000);
+        // The answer is not logged: the session entry in it may carry a preview of the chat.
+        co_await requestKnown(QStringLiteral("sessions.patch"), params);
     } catch (const std::exception& e) {
         qCWarning(lcRepository) << "setSessionConfig failed:" << e.what();
         throw;

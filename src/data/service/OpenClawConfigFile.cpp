@@ -6,13 +6,21 @@
 OpenClawConfigFile::OpenClawConfigFile(FileSystem& files, QString path)
     : _files(files), _path(std::move(path)) {}
 
-Json OpenClawConfigFile::read() const {
-    std::optional<QByteArray> content;
+namespace {
+// Edits made again on a file that changed under them before giving up: each round takes microseconds, so
+// only a writer that never stops exhausts them.
+constexpr int kEditRounds = 5;
+} // namespace
+
+std::optional<QByteArray> OpenClawConfigFile::_readContent() const {
     try {
-        content = _files.read(_path);
+        return _files.read(_path);
     } catch (const FileSystemError& e) {
         throw AppException(QStringLiteral("无法读取 OpenClaw 配置文件：") + QString::fromUtf8(e.what()));
     }
+}
+
+Json OpenClawConfigFile::_parse(const std::optional<QByteArray>& content) {
     if (!content || content->trimmed().isEmpty())
         return Json::object();
     const std::string text = content->toStdString();
@@ -29,7 +37,25 @@ Json OpenClawConfigFile::read() const {
     return document;
 }
 
-void OpenClawConfigFile::write(const Json& document) {
+Json OpenClawConfigFile::read() const {
+    return _parse(_readContent());
+}
+
+void OpenClawConfigFile::edit(const std::function<bool(Json&)>& change) {
+    for (int round = 0; round < kEditRounds; ++round) {
+        const std::optional<QByteArray> before = _readContent();
+        Json document = _parse(before);
+        if (!change(document))
+            return;
+        if (_readContent() != before)
+            continue;
+        _write(document);
+        return;
+    }
+    throw AppException(QStringLiteral("OpenClaw 配置文件正在被其他程序修改，请稍后重试"));
+}
+
+void OpenClawConfigFile::_write(const Json& document) {
     const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     try {
         if (const QString folder = parentFolder(_path); !folder.isEmpty())

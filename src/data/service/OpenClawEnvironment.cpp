@@ -67,25 +67,25 @@ QCoro::Task<std::optional<QString>> OpenClawEnvironment::findOpenClaw(QStringLis
 }
 
 QCoro::Task<QString> OpenClawEnvironment::ensureGatewayTokenForLan() {
-    OpenClawConfigFile config(_files, configFilePath());
-    Json document = config.read();
-    Json& gateway = OpenClawConfigFile::ensureMap(document, "gateway");
-    Json& auth = OpenClawConfigFile::ensureMap(gateway, "auth");
-    const auto tokenIt = auth.find("token");
-    const std::optional<QString> existing =
-        OpenClawConfigFile::nonEmptyString(tokenIt == auth.end() ? nullptr : &*tokenIt);
-    const QString token = existing.value_or(generateGatewayToken());
-    const bool inWantedState = stringAt(gateway, "mode") == QLatin1String("local") &&
-                               stringAt(gateway, "bind") == QLatin1String("lan") &&
-                               stringAt(auth, "mode") == QLatin1String("token") && existing.has_value();
-    // Members of an ordered object live in a vector: a new member of gateway would move auth, so auth goes
-    // first.
-    auth["mode"] = "token";
-    auth["token"] = token.toStdString();
-    gateway["mode"] = "local";
-    gateway["bind"] = "lan";
-    if (!inWantedState)
-        config.write(document);
+    QString token;
+    OpenClawConfigFile(_files, configFilePath()).edit([&](Json& document) {
+        Json& gateway = OpenClawConfigFile::ensureMap(document, "gateway");
+        Json& auth = OpenClawConfigFile::ensureMap(gateway, "auth");
+        const auto tokenIt = auth.find("token");
+        const std::optional<QString> existing =
+            OpenClawConfigFile::nonEmptyString(tokenIt == auth.end() ? nullptr : &*tokenIt);
+        token = existing.value_or(generateGatewayToken());
+        const bool inWantedState = stringAt(gateway, "mode") == QLatin1String("local") &&
+                                   stringAt(gateway, "bind") == QLatin1String("lan") &&
+                                   stringAt(auth, "mode") == QLatin1String("token") && existing.has_value();
+        // Members of an ordered object live in a vector: a new member of gateway would move auth, so auth
+        // goes first.
+        auth["mode"] = "token";
+        auth["token"] = token.toStdString();
+        gateway["mode"] = "local";
+        gateway["bind"] = "lan";
+        return !inWantedState;
+    });
     co_return token;
 }
 

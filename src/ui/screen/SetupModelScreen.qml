@@ -6,7 +6,7 @@ import KelvarDesk
 import KelvarDesk.Services
 
 // Configures the freshly installed OpenClaw's first language model through the running gateway and proves it
-// with one test message, then leads to the chat.
+// with one test message. The success stays on screen until "开始聊天" leads to the chat.
 Page {
     id: page
     required property int routeIndex
@@ -34,14 +34,6 @@ Page {
     background: Rectangle { color: Theme.background }
 
     Component.onCompleted: syncProviderFields()
-
-    Connections {
-        target: SetupModelViewModel
-        function onSaved(ok) {
-            if (ok)
-                Router.go("/index")
-        }
-    }
 
     header: ToolBar {
         Material.background: Theme.background

@@ -9,6 +9,7 @@
 #include "util/LenientJson.h"
 #include "util/Timeout.h"
 
+#include <QCoroTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QUrl>
@@ -32,6 +33,26 @@ bool isBaseHashError(const std::exception_ptr& failure) {
     return text.contains(QLatin1String("base hash")) || text.contains(QLatin1String("config base hash")) ||
            text.contains(QLatin1String("re-run config.get and retry"));
 }
+
+// The gateway could not take a request just then: the connection dropped under it (a reload or restart of
+// the gateway) or it said so itself.
+bool isUnavailable(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GatewayStateError&) {
+        return true;
+    } catch (const GatewayConnectionError&) {
+        return true;
+    } catch (const GatewayResponseError& e) {
+        return e.code == QLatin1String("UNAVAILABLE");
+    } catch (...) {
+    }
+    return false;
+}
+
+// Attempts of a step the gateway could not take, the first one included; the pauses between them grow, so
+// that a gateway restarting has about ten seconds to come back.
+constexpr int kUnavailableAttempts = 5;
 
 bool isNotBlankText(const Json& value) {
     return value.is_string() && !QString::fromStdString(value.get<std::string>()).trimmed().isEmpty();
@@ -211,10 +232,14 @@ QCoro::Task<bool> SetupModelViewModel::saveModelConfigAsync(SetupModelConfig con
             {"apiKey", apiKey.toStdString()},
             {"models",
              Json::array({{{"id", modelId}, {"name", modelId}, {"input", Json::array({"text"})}}})}};
-        co_await _patchModelConfig(std::move(patch));
+        // Locals, not temporaries in the co_await: g++ 12 destroys such a temporary twice.
+        const std::function<QCoro::Task<void>()> patchStep = [this, patch]() {
+            return _patchModelConfig(patch);
+        };
+        co_await _retryingWhileUnavailable(*server, patchStep);
         _phase = SetupModelPhase::validating;
         emit changed();
-        co_await _validateConversation();
+        co_await _validateConversation(*server);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -222,7 +247,7 @@ QCoro::Task<bool> SetupModelViewModel::saveModelConfigAsync(SetupModelConfig con
         co_return false;
     if (failure) {
         qCWarning(lcSetupModel) << "setup model configuration failed:" << failureText(failure);
-        co_return _fail(_friendlyError(failure));
+        co_return _fail(_friendlyError(failure, apiKey));
     }
     _phase = SetupModelPhase::success;
     emit changed();
@@ -279,9 +304,43 @@ QCoro::Task<void> SetupModelViewModel::_patchModelConfig(Json patch) {
     co_await _sendConfigPatch(std::move(patch), hash);
 }
 
-QCoro::Task<void> SetupModelViewModel::_validateConversation() {
-    const QString sessionKey = co_await _gateway.mainSessionKey();
+QCoro::Task<void> SetupModelViewModel::_retryingWhileUnavailable(ServerConfig server,
+                                                                 std::function<QCoro::Task<void>()> step) {
+    QPointer<SetupModelViewModel> self(this);
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            // A gateway still on its way back refuses the connection: that attempt counts, the next may find
+            // it.
+            if (attempt > 1)
+                co_await _ensureGatewayConnected(server);
+            co_await step();
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || attempt == kUnavailableAttempts || (!isUnavailable(failure) && _gateway.connected()))
+            std::rethrow_exception(failure);
+        qCInfo(lcSetupModel) << "the gateway could not take the request, trying again:"
+                             << failureText(failure);
+        co_await QCoro::sleepFor(_timings.retryPause * attempt);
+        if (!self)
+            std::rethrow_exception(failure);
+    }
+}
+
+QString SetupModelViewModel::_checkSessionKey(const QString& mainKey, const QString& runKey) {
+    const QStringList parts = mainKey.split(QLatin1Char(':'));
+    if (parts.size() < 3 || parts.first() != QLatin1String("agent"))
+        return mainKey;
+    return QStringLiteral("agent:%1:%2").arg(parts[1], runKey);
+}
+
+QCoro::Task<void> SetupModelViewModel::_validateConversation(ServerConfig server) {
+    QPointer<SetupModelViewModel> self(this);
     const QString runKey = QStringLiteral("setup_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString mainKey = co_await _gateway.mainSessionKey();
+    const QString sessionKey = _checkSessionKey(mainKey, runKey);
     const std::string run = runKey.toStdString();
     Completion<bool> outcome;
     // Listening before the message goes out: the answer may come before the send request completes.
@@ -312,10 +371,27 @@ QCoro::Task<void> SetupModelViewModel::_validateConversation() {
     const Json params = {{"sessionKey", sessionKey.toStdString()},
                          {"message", std::string(kTestMessage)},
                          {"idempotencyKey", run}};
-    co_await _gateway.requestKnown(QStringLiteral("chat.send"), params);
-    co_await withTimeout(outcome, _timings.verification, [] {
-        return std::make_exception_ptr(GatewayTimeoutError(QStringLiteral("模型对话验证超时")));
-    });
+    std::exception_ptr failure;
+    try {
+        const std::function<QCoro::Task<void>()> send = [this, params]() -> QCoro::Task<void> {
+            co_await _gateway.requestKnown(QStringLiteral("chat.send"), params);
+        };
+        co_await _retryingWhileUnavailable(server, send);
+        co_await withTimeout(outcome, _timings.verification, [] {
+            return std::make_exception_ptr(GatewayTimeoutError(QStringLiteral("模型对话验证超时")));
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && sessionKey != mainKey) {
+        try {
+            co_await _gateway.deleteSession(QString(), sessionKey);
+        } catch (const std::exception& e) {
+            qCWarning(lcSetupModel) << "deleting the session of the test message failed:" << e.what();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool SetupModelViewModel::_hasAssistantText(const Json& message) {
@@ -333,7 +409,7 @@ bool SetupModelViewModel::_hasAssistantText(const Json& message) {
     return false;
 }
 
-QString SetupModelViewModel::_friendlyError(const std::exception_ptr& failure) {
+QString SetupModelViewModel::_friendlyError(const std::exception_ptr& failure, const QString& apiKey) {
     const QString text = failureText(failure).toLower();
     const auto containsAny = [&text](std::initializer_list<const char*> words) {
         for (const char* word : words)
@@ -358,5 +434,9 @@ QString SetupModelViewModel::_friendlyError(const std::exception_ptr& failure) {
         return QStringLiteral("请求受限或账户额度不足，请稍后重试");
     if (timedOut || text.contains(QLatin1String("timeout")))
         return QStringLiteral("模型响应超时，请检查 Base URL 和网络");
-    return QStringLiteral("模型配置验证失败，请检查填写内容后重试");
+    QString reason = failureText(failure).trimmed();
+    if (!apiKey.isEmpty())
+        reason.replace(apiKey, QStringLiteral("***"));
+    return QStringLiteral("模型配置验证失败，请检查填写内容后重试") +
+           (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
 }

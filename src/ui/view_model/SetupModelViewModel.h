@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class GatewayRepository;
@@ -43,10 +44,14 @@ struct SetupModelConfig {
 struct SetupModelTimings {
     // How long the test conversation may take to answer.
     std::chrono::milliseconds verification{30'000};
+    // The first pause before a request is sent again that the gateway could not take just then; each next
+    // pause is one more of it.
+    std::chrono::milliseconds retryPause{1'000};
 };
 
 // Writes one provider with its model and key into OpenClaw's configuration through the running gateway, makes
-// the model the agent's default, and proves it by one test chat message. The status card's texts follow the
+// the model the agent's default, and proves it by one test chat message, sent in a session of its own that is
+// deleted afterwards, so that the user's first conversation starts empty. The status card's texts follow the
 // phase, so that the screen only draws them.
 class SetupModelViewModel : public QObject {
     Q_OBJECT
@@ -103,15 +108,23 @@ signals:
 private:
     void _resetFeedback();
     bool _fail(const QString& message);
-    // What the user is told for a failure of the flow, by its text form.
-    static QString _friendlyError(const std::exception_ptr& failure);
+    // What the user is told for a failure of the flow, by its text form. A failure none of the known words
+    // names is told with its own text, the API key masked should the text quote it.
+    static QString _friendlyError(const std::exception_ptr& failure, const QString& apiKey);
     static bool _hasAssistantText(const Json& message);
     static QString _normalizeBaseUrl(const QString& baseUrl);
     QCoro::Task<void> _ensureGatewayConnected(ServerConfig server);
     QCoro::Task<QString> _readConfigBaseHash();
     QCoro::Task<void> _sendConfigPatch(Json patch, QString hash);
     QCoro::Task<void> _patchModelConfig(Json patch);
-    QCoro::Task<void> _validateConversation();
+    // Runs step again, connected anew, while it fails because the gateway could not take it just then: the
+    // connection dropped (the gateway reloading or restarting) or it answered UNAVAILABLE. Each step is safe
+    // to repeat: the patch writes the same values, the test message keeps its idempotency key.
+    QCoro::Task<void> _retryingWhileUnavailable(ServerConfig server, std::function<QCoro::Task<void>()> step);
+    QCoro::Task<void> _validateConversation(ServerConfig server);
+    // The session the test message goes to: one of its own next to the main one, unless the gateway keeps a
+    // single global session.
+    static QString _checkSessionKey(const QString& mainKey, const QString& runKey);
 
     GatewayRepository& _gateway;
     ServerRepository& _servers;

@@ -86,6 +86,9 @@ Rectangle {
         ColumnLayout {
             id: extra
             Layout.fillWidth: true
+            // Bound, so that the card shrinks when what the screen put here is hidden (the form once the
+            // model setup succeeded): the implicit height alone does not reach the outer layout.
+            Layout.preferredHeight: implicitHeight
             spacing: Theme.spacingM
         }
     }

@@ -120,59 +120,62 @@ QCoro::Task<QList<OpenClawModel>> OpenClawModelServiceImpl::loadModels() {
 
 QCoro::Task<void> OpenClawModelServiceImpl::addModel(QString provider, QString modelId, QString name,
                                                      QString baseUrl, QString apiKey) {
-    Json document = _config.read();
-    Json& providers =
-        OpenClawConfigFile::ensureMap(OpenClawConfigFile::ensureMap(document, "models"), "providers");
-    Json& p = OpenClawConfigFile::ensureMap(providers, provider.toStdString().c_str());
-    Json models = modelList(p.value("models", Json()));
+    _config.edit([&](Json& document) {
+        Json& providers =
+            OpenClawConfigFile::ensureMap(OpenClawConfigFile::ensureMap(document, "models"), "providers");
+        Json& p = OpenClawConfigFile::ensureMap(providers, provider.toStdString().c_str());
+        Json models = modelList(p.value("models", Json()));
 
-    Json entry = Json::object();
-    entry["id"] = modelId.toStdString();
-    entry["name"] = (name.isEmpty() ? modelId : name).toStdString();
-    entry["input"] = Json::array({"text"});
-    const auto existing = std::find_if(models.begin(), models.end(), [&](const Json& model) {
-        return model.is_object() && model.contains("id") && idOf(model) == modelId.trimmed();
+        Json entry = Json::object();
+        entry["id"] = modelId.toStdString();
+        entry["name"] = (name.isEmpty() ? modelId : name).toStdString();
+        entry["input"] = Json::array({"text"});
+        const auto existing = std::find_if(models.begin(), models.end(), [&](const Json& model) {
+            return model.is_object() && model.contains("id") && idOf(model) == modelId.trimmed();
+        });
+        if (existing != models.end())
+            for (const auto& [key, value] : entry.items())
+                (*existing)[key] = value;
+        else
+            models.push_back(entry);
+        p["models"] = std::move(models);
+
+        if (!baseUrl.trimmed().isEmpty())
+            p["baseUrl"] = baseUrl.trimmed().toStdString();
+        if (!apiKey.trimmed().isEmpty())
+            p["apiKey"] = apiKey.trimmed().toStdString();
+        return true;
     });
-    if (existing != models.end())
-        for (const auto& [key, value] : entry.items())
-            (*existing)[key] = value;
-    else
-        models.push_back(entry);
-    p["models"] = std::move(models);
-
-    if (!baseUrl.trimmed().isEmpty())
-        p["baseUrl"] = baseUrl.trimmed().toStdString();
-    if (!apiKey.trimmed().isEmpty())
-        p["apiKey"] = apiKey.trimmed().toStdString();
-    _config.write(document);
     co_return;
 }
 
 QCoro::Task<void> OpenClawModelServiceImpl::deleteModel(OpenClawModel model) {
-    Json document = _config.read();
-    Json* section = document.contains("models") ? &document["models"] : nullptr;
-    Json* providers = section && section->is_object() && section->contains("providers")
-                          ? &(*section)["providers"]
-                          : nullptr;
-    const std::string providerKey = model.provider.toStdString();
-    if (!providers || !providers->is_object() || !providers->contains(providerKey))
-        co_return;
-    Json& p = (*providers)[providerKey];
-    if (!p.is_object())
-        co_return;
-    if (const auto models = p.find("models"); models != p.end()) {
-        if (models->is_array()) {
-            Json kept = Json::array();
-            for (const Json& entry : *models)
-                if (!(entry.is_object() && idOf(entry) == model.id))
-                    kept.push_back(entry);
-            *models = std::move(kept);
-        } else if (models->is_object()) {
-            for (auto it = models->begin(); it != models->end();)
-                it = keyedModelId(it.key(), it.value()) == model.id ? models->erase(it) : std::next(it);
+    _config.edit([&](Json& document) {
+        Json* section = document.contains("models") ? &document["models"] : nullptr;
+        Json* providers = section && section->is_object() && section->contains("providers")
+                              ? &(*section)["providers"]
+                              : nullptr;
+        const std::string providerKey = model.provider.toStdString();
+        if (!providers || !providers->is_object() || !providers->contains(providerKey))
+            return false;
+        Json& p = (*providers)[providerKey];
+        if (!p.is_object())
+            return false;
+        if (const auto models = p.find("models"); models != p.end()) {
+            if (models->is_array()) {
+                Json kept = Json::array();
+                for (const Json& entry : *models)
+                    if (!(entry.is_object() && idOf(entry) == model.id))
+                        kept.push_back(entry);
+                *models = std::move(kept);
+            } else if (models->is_object()) {
+                for (auto it = models->begin(); it != models->end();)
+                    it = keyedModelId(it.key(), it.value()) == model.id ? models->erase(it) : std::next(it);
+            }
         }
-    }
-    _config.write(document);
+        return true;
+    });
+    co_return;
 }
 
 OpenClawModelServiceImpl::ProviderUrls OpenClawModelServiceImpl::_readConfiguredProviderUrls() const {
