@@ -1,4 +1,5 @@
 #include "data/repository/GatewayRepository.h"
+#include "data/service/GatewaySession.h"
 #include "support/E2eGateway.h"
 #include "support/RunTask.h"
 #include "support/TcpRelay.h"
@@ -6,7 +7,6 @@
 
 #include <QTest>
 #include <QUuid>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +123,66 @@ TEST_F(GatewayRepositoryChatTest, AReplyStreamingWhenTheConnectionDropsEndsCompl
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.last().role, "assistant");
     EXPECT_EQ(assistantMessages().last().content.value(0).text, stored.last().content.value(0).text);
+    runTask(repo.disconnect());
+}
+
+// The connection drops while a reply streams and comes back only after the gateway has finished it: the
+// history brings the whole reply, and the run is over, so the composer offers to send again.
+TEST_F(GatewayRepositoryChatTest, AReplyThatEndsWhileTheConnectionIsDownIsOverOnReturn) {
+    TcpRelay network(quint16(gateway.url().port()));
+    GatewayRepository repo{identity.provider()};
+    // Quick retries, so that the return is seen soon after the network is back.
+    repo.setSessionFactory(
+        [&](const GatewayConnectConfig& c, GatewayPushHandler onPush, GatewayDisconnectHandler onDisconnect) {
+            GatewayTimings timings;
+            timings.backoffInitial = std::chrono::milliseconds(100);
+            timings.backoffMax = std::chrono::milliseconds(500);
+            return defaultGatewaySessionFactory(c, identity.provider(), std::move(onPush),
+                                                std::move(onDisconnect), timings);
+        });
+    QList<QList<ChatMessage>> histories;
+    bool replyBegan = false;
+    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) {
+        replyBegan = replyBegan || m.role == QLatin1String("assistant");
+    });
+    QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent,
+                     [&](const QList<ChatMessage>& h) { histories << h; });
+    runTask(repo.connect(GatewayConnectConfig::fromServer(ServerConfig{
+        .id = "e2e", .name = "e2e", .host = "127.0.0.1", .port = network.port(), .token = gateway.token()})));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return repo.sessionKey().has_value() && histories.size() == 1; }, 15000));
+    const QString session = *repo.sessionKey();
+
+    runTask(repo.sendChatMessage("请慢慢写长文"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replyBegan; }, 60000)) << "no reply began";
+    network.setHolding(true);
+    network.cutAll();
+
+    // Another client watches the gateway store the whole reply while this one is cut off.
+    GatewayRepository watcher{identity.provider()};
+    runTask(watcher.connect(config()));
+    ASSERT_TRUE(watcher.connected());
+    const Json params{{"sessionKey", session.toStdString()}, {"limit", 5}};
+    Json stored;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            stored = runTask(watcher.requestKnown(QStringLiteral("chat.history"), params));
+            const Json& last =
+                stored.value("messages", Json::array()).empty() ? Json() : stored["messages"].back();
+            return !stored.contains("inFlightRun") && last.value("role", "") == "assistant";
+        },
+        60000))
+        << "the gateway did not finish the reply";
+    EXPECT_FALSE(repo.connected());
+    EXPECT_FALSE(repo.runId().isEmpty());
+
+    network.setHolding(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return histories.size() == 2; }, 15000))
+        << "no history after the return";
+    EXPECT_TRUE(repo.runId().isEmpty()) << "the run the gateway finished is still running here";
+    ASSERT_FALSE(histories.last().isEmpty());
+    EXPECT_EQ(histories.last().last().role, "assistant");
+    runTask(watcher.disconnect());
     runTask(repo.disconnect());
 }
 

@@ -36,7 +36,7 @@ void GatewayShellTest::SetUp() {
             if (s["key"] != r["params"]["key"])
                 left.push_back(s);
         sessions = left;
-        return FakeGateway::ok(r, {{"ok", true}});
+        return FakeGateway::sessionDeleted(r);
     };
     gateway.methods["models.list"] = [this](const Json& r) {
         return FakeGateway::ok(r, {{"models", models}});

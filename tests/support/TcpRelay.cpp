@@ -10,6 +10,11 @@ TcpRelay::TcpRelay(quint16 targetPort, QObject* parent) : QObject(parent), _targ
 
 void TcpRelay::_accept() {
     while (QTcpSocket* client = _server.nextPendingConnection()) {
+        if (_holding) {
+            client->abort();
+            client->deleteLater();
+            continue;
+        }
         ++_connections;
         auto* target = new QTcpSocket(client);
         // Bytes from the client wait in its buffer until the target is connected.

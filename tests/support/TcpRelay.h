@@ -19,6 +19,8 @@ public:
     int connections() const { return _connections; }
     // Closes both sides of every connection relayed so far; new connections are relayed again.
     void cutAll();
+    // While held, the network stays down: a new connection is closed as soon as it is made.
+    void setHolding(bool holding) { _holding = holding; }
 
 private:
     void _accept();
@@ -27,4 +29,5 @@ private:
     QTcpServer _server;
     QList<QPointer<QTcpSocket>> _sockets;
     int _connections = 0;
+    bool _holding = false;
 };

@@ -174,12 +174,12 @@ TEST_F(SetupModelSuccessTest, TheSuccessStaysOnScreenUntilTheUserStartsTheChat) 
     ASSERT_TRUE(driver->typeInto(driver->find("apiKeyFieldInput", page), "sk-test"));
     clickOn("setupModelActionButton", page);
 
-    QQuickItem* title = driver->find("statusTitle", page);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return title->property("text").toString() == "模型已配置成功"; }, 10'000))
-        << title->property("text").toString().toStdString();
+    const QPointer<QQuickItem> title = driver->find("statusTitle", page);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !title || title->property("text").toString() == "模型已配置成功"; }, 10'000));
     QTest::qWait(300);
     ASSERT_TRUE(page && page->isVisible()) << "the screen went on by itself";
+    EXPECT_EQ(title->property("text").toString(), "模型已配置成功");
     EXPECT_EQ(driver->find("statusText", page)->property("text").toString(), "模型已添加，可以开始聊天。");
     QQuickItem* action = driver->find("setupModelActionButton", page);
     ASSERT_NE(action, nullptr);

@@ -58,6 +58,14 @@ protected:
         gateway.sendChatEvent(payload);
     }
 
+    // Asks "q" and streams the start of the reply, "Hel"; the run's id, none when the reply did not show.
+    QString startStreamingReply() {
+        runTask(repo.sendChatMessage("q"));
+        const QString runId = repo.runId();
+        chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
+        return QTest::qWaitFor([&] { return messages.last().role == "assistant"; }, 2000) ? runId : QString();
+    }
+
     static Json messageWithText(const QString& text) {
         return Json{{"role", "assistant"}, {"content", {{{"type", "text"}, {"text", toStd(text)}}}}};
     }
@@ -212,10 +220,8 @@ TEST_F(GatewayRepositoryTest, AReplyStreamingAcrossAReconnectGoesOnInItsOwnBubbl
     connectAndSettle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        runTask(repo.sendChatMessage("q"));
-        const QString runId = repo.runId();
-        chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.last().role == "assistant"; }, 2000));
+        const QString runId = startStreamingReply();
+        ASSERT_FALSE(runId.isEmpty());
         const QString bubble = messages.last().id;
         history["inFlightRun"] = {{"runId", toStd(runId)}, {"text", c.buffered}};
         const qsizetype loaded = histories.size();
@@ -254,10 +260,8 @@ TEST_F(GatewayRepositoryTest, ARunThatEndedWhileAwayIsOverAfterTheReconnect) {
     connectAndSettle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        runTask(repo.sendChatMessage("q"));
-        const QString runId = repo.runId();
-        chat(runId, {{"state", "delta"}, {"deltaText", "Hel"}});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.last().role == "assistant"; }, 2000));
+        const QString runId = startStreamingReply();
+        ASSERT_FALSE(runId.isEmpty());
         const Json saved = history;
         history["messages"] = Json::array({{{"role", "user"},
                                             {"content", "q"},

@@ -43,6 +43,7 @@ protected:
     void SetUp() override {
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x09'))));
         gateway.hello["snapshot"]["sessionDefaults"]["mainSessionKey"] = "agent:main:main";
+        gateway.methods["sessions.delete"] = &FakeGateway::sessionDeleted;
         gateway.methods["config.get"] = [this](const Json& r) {
             ++configReads;
             return FakeGateway::ok(r, Json{{"hash", "hash-" + std::to_string(configReads)}});
