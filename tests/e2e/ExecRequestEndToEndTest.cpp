@@ -41,6 +41,11 @@ protected:
             ADD_FAILURE() << "no approval request arrived";
             return {};
         }
+        // The buttons take no answer in the first moment a request is shown, as for a user's hand.
+        if (!QTest::qWaitFor([&] { return dialog.armed(); }, 5000)) {
+            ADD_FAILURE() << "the dialog never took answers";
+            return {};
+        }
         const QVariantMap shown = dialog.current();
         std::printf("[exec] request %s\n",
                     QJsonDocument::fromVariant(shown).toJson(QJsonDocument::Compact).constData());

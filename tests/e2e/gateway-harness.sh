@@ -227,6 +227,14 @@ stop_recorded() {
     done
     # shellcheck disable=SC2086
     kill -KILL $members 2>/dev/null || true
+    # A killed process lets go of its port only once it is gone; a start right after must find it free.
+    local member
+    for member in $members; do
+        for _ in $(seq 40); do
+            alive "$member" || break
+            sleep 0.25
+        done
+    done
     log "stopped $name"
 }
 
