@@ -169,7 +169,8 @@ TEST_F(StorageServiceTest, UnreadableRecordMovesToQuarantine) {
         const char* key;
         J value;
         const char* reason;
-    } expected[] = {{"bad", bad, "value 4 is not an integer"}, {"copy", copy, "another record has the id good"}};
+    } expected[] = {{"bad", bad, "value 4 is not an integer"},
+                    {"copy", copy, "another record has the id good"}};
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].box, "servers");
         EXPECT_EQ(rows[i].key, expected[i].key);
@@ -213,7 +214,8 @@ TEST_F(StorageServiceTest, DamagedOrForeignDatabaseIsRefusedUntouchedAndMovedAsi
          StorageError::Kind::Unexpected},
         {"a gateway table in a file of the key/value version",
          [](const QString& f) {
-             writeKeyValueDatabase(f, {{"a", nlohmann::ordered_json::array({"a", "n", "h", 1, "t", false, true, nullptr})}});
+             writeKeyValueDatabase(
+                 f, {{"a", nlohmann::ordered_json::array({"a", "n", "h", 1, "t", false, true, nullptr})}});
              execOn(f, "CREATE TABLE servers (id TEXT)");
          },
          StorageError::Kind::Unexpected},
