@@ -54,7 +54,7 @@ void Application::stop() {
 
 bool Application::start() {
     [[maybe_unused]] void (*volatile registerModule)() = &qml_register_types_KelvarDesk;
-    // The one storage service of the run, on the documents folder (KELVARDESK_DATA_DIR moves it).
+    // The one storage service of the run, in the application data folder (KELVARDESK_DATA_DIR moves it).
     _protection = DataProtection::createDefault();
     _storage = std::make_unique<StorageService>(AppPaths::databaseFile(), *_protection);
     try {
