@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
 #include "app/Providers.h"
-#include "data/service/ASRUtil.h"
 #include "data/repository/ServerRepository.h"
+#include "data/service/SpeechRecognizer.h"
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
@@ -54,7 +54,7 @@ void Application::stop() {
 
 bool Application::start() {
     [[maybe_unused]] void (*volatile registerModule)() = &qml_register_types_KelvarDesk;
-    // The one storage service of the run, on the documents folder (KELVARDESK_DATA_DIR moves it).
+    // The one storage service of the run, in the application data folder (KELVARDESK_DATA_DIR moves it).
     _protection = DataProtection::createDefault();
     _storage = std::make_unique<StorageService>(AppPaths::databaseFile(), *_protection);
     try {
@@ -91,7 +91,7 @@ bool Application::_startMain(const QString& movedDatabase) {
     QGuiApplication::setPalette(palette);
 
     _providers = providersLocal(*_storage);
-    _providers->asrUtil().init();
+    _providers->speechRecognizer().init();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     _providers->exposeTo(*engine);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/KelvarDesk/Main.qml")));

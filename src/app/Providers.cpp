@@ -4,11 +4,11 @@
 #include "data/repository/LocalGatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "data/repository/SettingRepository.h"
-#include "data/service/ASRUtil.h"
 #include "data/service/DeviceIdentityManager.h"
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/OpenClawEnvironment.h"
 #include "data/service/SharedPreferencesService.h"
+#include "data/service/SpeechRecognizer.h"
 #include "data/service/impl/OpenClawServiceFactory.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaAudioPlayer.h"
@@ -22,6 +22,7 @@
 #include "ui/view_model/CronEditViewModel.h"
 #include "ui/view_model/CronViewModel.h"
 #include "ui/view_model/CustomComposerViewModel.h"
+#include "ui/view_model/CustomComposerViewModelFactory.h"
 #include "ui/view_model/DocsSite.h"
 #include "ui/view_model/ExecApprovalViewModel.h"
 #include "ui/view_model/IndexController.h"
@@ -64,9 +65,9 @@ Providers::Providers(StorageService& storage, QObject* parent)
       _preferences(std::make_unique<SharedPreferencesService>(
           std::make_unique<QSettings>(AppPaths::preferencesFile(), QSettings::IniFormat))),
       _settingRepository(std::make_unique<SettingRepository>(*_preferences, *_speechSynthesis)),
-      _asrUtil(std::make_unique<ASRUtil>(std::make_unique<QtMicrophoneRecorder>(),
-                                         std::make_unique<SherpaOnnxSpeechEngineFactory>(),
-                                         QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("speech")))) {
+      _speechRecognizer(std::make_unique<SpeechRecognizer>(
+          std::make_unique<QtMicrophoneRecorder>(), std::make_unique<SherpaOnnxSpeechEngineFactory>(),
+          QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("speech")))) {
     _speechSynthesis->initSetting();
     _settingRepository->applySavedSetting();
     connect(_speechSynthesis.get(), &EdgeTTSUtil::errorReported, this,
@@ -75,6 +76,7 @@ Providers::Providers(StorageService& storage, QObject* parent)
 
 Providers::~Providers() {
     _voiceViewModelFactory.reset();
+    _composerViewModelFactory.reset();
     _execApprovalViewModel.reset();
     _modelListViewModel.reset();
     _setupModelViewModel.reset();
@@ -93,7 +95,7 @@ Providers::~Providers() {
     _notices.reset();
     _router.reset();
     _localGatewayRepository.reset();
-    _asrUtil.reset();
+    _speechRecognizer.reset();
     _settingRepository.reset();
     _preferences.reset();
     _speechSynthesis.reset();
@@ -241,9 +243,15 @@ ExecApprovalViewModel& Providers::execApprovalViewModel() {
 
 VoiceViewModelFactory& Providers::voiceViewModelFactory() {
     if (!_voiceViewModelFactory)
-        _voiceViewModelFactory = std::make_unique<VoiceViewModelFactory>(chatViewModel(), asrUtil(), speechSynthesis(),
-                                                                         settingRepository(), notices());
+        _voiceViewModelFactory = std::make_unique<VoiceViewModelFactory>(
+            chatViewModel(), speechRecognizer(), speechSynthesis(), settingRepository(), notices());
     return *_voiceViewModelFactory;
+}
+
+CustomComposerViewModelFactory& Providers::composerViewModelFactory() {
+    if (!_composerViewModelFactory)
+        _composerViewModelFactory = std::make_unique<CustomComposerViewModelFactory>(speechRecognizer());
+    return *_composerViewModelFactory;
 }
 
 namespace {
@@ -281,14 +289,16 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<MediaOpener, &Providers::mediaOpener>(*this, "MediaOpener");
     exposeSingleton<EdgeTTSUtil, &Providers::speechSynthesis>(*this, "SpeechSynthesis");
     exposeSingleton<SettingViewmodel, &Providers::settingViewmodel>(*this, "SettingViewmodel");
-    exposeSingleton<ASRUtil, &Providers::asrUtil>(*this, "ASRUtil");
     exposeSingleton<SetupViewModel, &Providers::setupViewModel>(*this, "SetupViewModel");
     exposeSingleton<SetupModelViewModel, &Providers::setupModelViewModel>(*this, "SetupModelViewModel");
     exposeSingleton<ModelListViewModel, &Providers::modelListViewModel>(*this, "ModelListViewModel");
     exposeSingleton<ExecApprovalViewModel, &Providers::execApprovalViewModel>(*this, "ExecApprovalViewModel");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
-    qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
+    exposeSingleton<CustomComposerViewModelFactory, &Providers::composerViewModelFactory>(
+        *this, "CustomComposerViewModelFactory");
+    qmlRegisterUncreatableType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel",
+                                                        QStringLiteral("made by CustomComposerViewModelFactory"));
     qmlRegisterType<VoiceInputViewModel>("KelvarDesk.Services", 1, 0, "VoiceInputViewModel");
     qmlRegisterType<MicDeviceDialogViewModel>("KelvarDesk.Services", 1, 0, "MicDeviceDialogViewModel");
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");

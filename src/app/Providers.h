@@ -5,10 +5,10 @@
 #include <QObject>
 #include <memory>
 
-class ASRUtil;
 class ChatViewModel;
 class ConnViewModel;
 class CronViewModel;
+class CustomComposerViewModelFactory;
 class SkillViewModel;
 class DeviceIdentityManager;
 class DocsSite;
@@ -35,6 +35,7 @@ class SettingViewmodel;
 class SetupModelViewModel;
 class SetupViewModel;
 class SharedPreferencesService;
+class SpeechRecognizer;
 class StorageService;
 class VoiceViewModelFactory;
 
@@ -71,12 +72,13 @@ public:
     SharedPreferencesService& sharedPreferencesService() { return *_preferences; }
     SettingRepository& settingRepository() { return *_settingRepository; }
     SettingViewmodel& settingViewmodel();
-    ASRUtil& asrUtil() { return *_asrUtil; }
+    SpeechRecognizer& speechRecognizer() { return *_speechRecognizer; }
     SetupViewModel& setupViewModel();
     SetupModelViewModel& setupModelViewModel();
     ModelListViewModel& modelListViewModel();
     ExecApprovalViewModel& execApprovalViewModel();
     VoiceViewModelFactory& voiceViewModelFactory();
+    CustomComposerViewModelFactory& composerViewModelFactory();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
     // use. The engine fetches nothing from the network itself: network pictures come through the media gate.
@@ -92,7 +94,7 @@ private:
     std::unique_ptr<EdgeTTSUtil> _speechSynthesis;
     std::unique_ptr<SharedPreferencesService> _preferences;
     std::unique_ptr<SettingRepository> _settingRepository;
-    std::unique_ptr<ASRUtil> _asrUtil;
+    std::unique_ptr<SpeechRecognizer> _speechRecognizer;
     std::unique_ptr<SettingViewmodel> _settingViewmodel;
     std::unique_ptr<LocalGatewayRepository> _localGatewayRepository;
     std::unique_ptr<Router> _router;
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<ModelListViewModel> _modelListViewModel;
     std::unique_ptr<ExecApprovalViewModel> _execApprovalViewModel;
     std::unique_ptr<VoiceViewModelFactory> _voiceViewModelFactory;
+    std::unique_ptr<CustomComposerViewModelFactory> _composerViewModelFactory;
     std::unique_ptr<LocalOnlyNetworkAccessManagerFactory> _engineNetwork; // outlives the engine, which goes first
 };
 

@@ -2,6 +2,7 @@
 
 #include "util/Base64Url.h"
 
+#include <QSysInfo>
 #include <sodium.h>
 
 #include <stdexcept>
@@ -26,7 +27,17 @@ DeviceIdentity DeviceIdentity::generate() {
     ensureSodium();
     QByteArray seed(crypto_sign_SEEDBYTES, Qt::Uninitialized);
     randombytes_buf(bytes(seed), crypto_sign_SEEDBYTES);
-    return fromSeed(seed);
+    DeviceIdentity identity = fromSeed(seed);
+    identity.platform = identity.deviceFamily = runningPlatform();
+    return identity;
+}
+
+QString DeviceIdentity::runningPlatform() {
+    // The product type names a Linux system's distribution ("debian"); the kernel names the platform.
+    const QString product = QSysInfo::productType();
+    if (product == QLatin1String("windows") || product == QLatin1String("macos"))
+        return product;
+    return QSysInfo::kernelType().trimmed().toLower();
 }
 
 DeviceIdentity DeviceIdentity::fromSeed(const QByteArray& seed) {
@@ -73,5 +84,7 @@ QString DeviceIdentity::signPayload(const QString& text) const {
 nlohmann::ordered_json DeviceIdentity::toJson() const {
     return {{"deviceId", deviceId.toStdString()},
             {"publicKey", publicKey.toStdString()},
-            {"privateKey", privateKey.toStdString()}};
+            {"privateKey", privateKey.toStdString()},
+            {"platform", platform.toStdString()},
+            {"deviceFamily", deviceFamily.toStdString()}};
 }

@@ -16,11 +16,18 @@ struct DeviceIdentity {
     QString privateKey; // base64url, no padding (86), seed||public
 
     // The platform and device family the handshake announces in its "client" object; they close the signed
-    // text, already in the gateway's normalised form (trimmed, ASCII lower case).
-    static constexpr QLatin1String platform{"windows"};
-    static constexpr QLatin1String deviceFamily{"windows"};
+    // text, in the gateway's normalised form (trimmed, ASCII lower case). A gateway pins them when it pairs
+    // the device and asks for a new approval when they change, so they belong to the identity: a new one
+    // takes the running system's, and one kept from before they were stored (or made from a seed) says
+    // "windows", which every earlier version announced on every system.
+    QString platform = earlierPlatform;
+    QString deviceFamily = earlierPlatform;
 
-    // A fresh key pair from the system's secure random source.
+    static constexpr QLatin1String earlierPlatform{"windows"};
+    // "windows", "macos", "linux"…: the running system's name, lower case.
+    static QString runningPlatform();
+
+    // A fresh key pair from the system's secure random source, announcing the running system.
     static DeviceIdentity generate();
     // The key pair of a 32-byte seed. Throws std::invalid_argument for any other length.
     static DeviceIdentity fromSeed(const QByteArray& seed);
@@ -35,7 +42,7 @@ struct DeviceIdentity {
     // std::invalid_argument when the private key is not a base64url 64-byte key.
     QString signPayload(const QString& text) const;
     // The stored map: "deviceId", "publicKey", "privateKey" (in plain form; the store protects the private
-    // key).
+    // key), "platform", "deviceFamily".
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const DeviceIdentity&) const = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/service/ASRUtil.h"
+#include "data/service/SpeechRecognizer.h"
 #include "support/FakeMicrophoneRecorder.h"
 #include "support/FakeSpeechEngine.h"
 
@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-// An ASRUtil over FakeMicrophoneRecorder and the scripted engine. With assets, the five model files it copies
-// exist, each holding its own path ("senseVoice/tokens.txt"…) as its bytes.
+// A SpeechRecognizer over FakeMicrophoneRecorder and the scripted engine. With assets, the five model files
+// it copies exist, each holding its own path ("senseVoice/tokens.txt"…) as its bytes.
 struct FakeAsrStack {
     static inline const char* const assetFiles[] = {"silero_vad.onnx", "senseVoice/model.int8.onnx",
                                                     "senseVoice/tokens.txt", "hr/lexicon.txt",
@@ -27,13 +27,13 @@ struct FakeAsrStack {
             }
         auto fake = std::make_unique<FakeMicrophoneRecorder>();
         recorder = fake.get();
-        asr = std::make_unique<ASRUtil>(std::move(fake),
-                                        std::make_unique<FakeSpeechEngineFactory>(script, assets.path()),
-                                        support.path());
+        asr = std::make_unique<SpeechRecognizer>(
+            std::move(fake), std::make_unique<FakeSpeechEngineFactory>(script, assets.path()),
+            support.path());
     }
 
     QTemporaryDir assets, support;
     std::shared_ptr<FakeSpeechScript> script = std::make_shared<FakeSpeechScript>();
     FakeMicrophoneRecorder* recorder = nullptr;
-    std::unique_ptr<ASRUtil> asr;
+    std::unique_ptr<SpeechRecognizer> asr;
 };

@@ -1,5 +1,7 @@
 #include "support/TempStorage.h"
 
+#include "support/KeyValueDatabase.h"
+
 #include <QFile>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
@@ -9,6 +11,13 @@ void TempStorage::reopen() {
     _protection = std::make_unique<SecretBoxDataProtection>(keyFile());
     _storage = std::make_unique<StorageService>(databaseFile(), *_protection);
     _storage->init();
+}
+
+void TempStorage::reopenWithKeyValueDatabase(
+    const std::vector<std::pair<QString, nlohmann::ordered_json>>& servers) {
+    _storage.reset();
+    writeKeyValueDatabase(databaseFile(), servers);
+    reopen();
 }
 
 QByteArray TempStorage::closeAndReadDatabase() {

@@ -5,6 +5,8 @@
 #include "support/TempDataDir.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 // The program's storage on a real SQLite file and protection key in a temporary data folder, initialised. It
@@ -27,6 +29,9 @@ public:
 
     // A fresh service on the same files, as in the next run of the program.
     void reopen();
+    // The next run on a database the key/value version wrote with these stored records
+    // (writeKeyValueDatabase).
+    void reopenWithKeyValueDatabase(const std::vector<std::pair<QString, nlohmann::ordered_json>>& servers);
     // Closes the service, so that everything written is in the file, and hands back the database file's bytes
     // (none when it cannot be read).
     QByteArray closeAndReadDatabase();

@@ -1,10 +1,9 @@
 #include "app/Application.h"
 #include "app/Providers.h"
 #include "data/repository/ServerRepository.h"
-#include "data/service/ServerConfigAdapter.h"
-#include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "support/KeyValueDatabase.h"
 #include "support/TempDataDir.h"
 #include "support/WindowDriver.h"
 #include "ui/view_model/Notices.h"
@@ -19,7 +18,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,17 +79,17 @@ QString textOf(const WindowDriver& driver, const char* name) {
     return item ? item->property("text").toString() : QString();
 }
 
-// A database file that is not a database: the app does not exit but says what is wrong and where the file
-// is; moving it aside keeps its bytes under a new name and starts the app on a new database.
-TEST(AppStartTest, ADamagedDatabaseIsShownAndCanBeMovedAside) {
+// A database file the app cannot open: it does not exit but says what is wrong and where the file is; moving
+// it aside keeps its bytes under a new name and starts the app on a new database. One application a test: an
+// application's speech recognition may still be starting when it goes.
+void showsTheFileAndMovesItAside(const std::function<void(const QString& file)>& write,
+                                 const QString& problem) {
     TempDataDir data;
     const QString file = AppPaths::databaseFile();
-    const QByteArray junk(8192, '\x5a');
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(junk);
-    }
+    write(file);
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
 
     Application app;
     ASSERT_TRUE(app.start());
@@ -96,7 +98,7 @@ TEST(AppStartTest, ADamagedDatabaseIsShownAndCanBeMovedAside) {
     ASSERT_NE(window, nullptr);
     WindowDriver driver(window);
     EXPECT_EQ(textOf(driver, "databaseErrorTitle"), "无法打开本地数据库");
-    EXPECT_EQ(textOf(driver, "databaseErrorProblem"), "数据库文件已损坏，无法读取。");
+    EXPECT_EQ(textOf(driver, "databaseErrorProblem"), problem);
     EXPECT_EQ(textOf(driver, "databaseErrorFile"), file);
     EXPECT_FALSE(textOf(driver, "databaseErrorDetail").isEmpty());
 
@@ -112,9 +114,34 @@ TEST(AppStartTest, ADamagedDatabaseIsShownAndCanBeMovedAside) {
     ASSERT_EQ(aside.size(), 1);
     QFile moved(QFileInfo(file).dir().filePath(aside[0]));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(moved.readAll(), junk);
+    EXPECT_EQ(moved.readAll(), bytes);
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.providers().notices().text().contains(moved.fileName()); }))
         << app.providers().notices().text().toStdString();
+}
+
+TEST(AppStartTest, ADamagedDatabaseIsShownAndCanBeMovedAside) {
+    showsTheFileAndMovesItAside(
+        [](const QString& file) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(8192, '\x5a'));
+        },
+        "数据库文件已损坏，无法读取。");
+}
+
+TEST(AppStartTest, ADatabaseOfANewerVersionIsShownAndCanBeMovedAside) {
+    showsTheFileAndMovesItAside(
+        [](const QString& file) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+                db.setDatabaseName(file);
+                ASSERT_TRUE(db.open());
+                ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE gateways (id TEXT)"));
+                ASSERT_TRUE(QSqlQuery(db).exec("PRAGMA user_version = 2"));
+            }
+            QSqlDatabase::removeDatabase("newer");
+        },
+        "数据库文件里的表与本程序保存的不一致，它可能来自其他程序或其他版本。");
 }
 
 // An unreadable record and a token sealed under a lost key: the app starts with the rest and says once what
@@ -122,13 +149,14 @@ TEST(AppStartTest, ADamagedDatabaseIsShownAndCanBeMovedAside) {
 TEST(AppStartTest, SetAsideRecordsAndLockedTokensAreAnnounced) {
     TempDataDir data;
     {
+        using J = nlohmann::ordered_json;
         auto protection = DataProtection::createDefault();
-        StorageService storage(AppPaths::databaseFile(), *protection);
-        storage.init();
-        storage.saveServer(ServerConfig{
-            .id = "1", .name = "gw", .host = "10.0.0.1", .port = 18789, .token = "t", .isDefault = true});
-        storage.box("servers").put("bad", ServerConfigAdapter::typeId,
-                                   nlohmann::ordered_json::array({"bad", 1, 2, 3}));
+        writeKeyValueDatabase(
+            AppPaths::databaseFile(),
+            {{"1",
+              J::array({"1", "gw", "10.0.0.1", 18789, protection->protectText("t").toStdString(), false, true,
+                        nullptr, "token", protection->protectText("").toStdString(), J::array(), ""})},
+             {"bad", J::array({"bad", 1, 2, 3})}});
     }
     QFile::remove(AppPaths::appSupportDir() + "/data-protection.key");
 
@@ -152,8 +180,8 @@ TEST(AppStartTest, AStartDrawingInSoftwareLoadsNoOpenGL) {
     environment.insert(QStringLiteral("KELVARDESK_DATA_DIR"), data.path());
     app.setProcessEnvironment(environment);
     app.start(QStringLiteral(KELVARDESK_APP_PATH),
-              {QStringLiteral("--renderer=software"), QStringLiteral("--screenshot"), data.filePath("shown.png"),
-               QStringLiteral("--screenshot-delay"), QStringLiteral("3000")});
+              {QStringLiteral("--renderer=software"), QStringLiteral("--screenshot"),
+               data.filePath("shown.png"), QStringLiteral("--screenshot-delay"), QStringLiteral("3000")});
     ASSERT_TRUE(app.waitForStarted());
     QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
     QSet<QString> libraries;

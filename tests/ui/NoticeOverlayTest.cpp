@@ -74,6 +74,16 @@ TEST_F(NoticeOverlayTest, CloseMarkRemovesTheNoticeAndTheNextOneShowsNormally) {
     EXPECT_DOUBLE_EQ(bar->y(), 50);
 }
 
+TEST_F(NoticeOverlayTest, AHugeNoticeStaysAFewLinesHighAndKeepsItsWholeText) {
+    const QString copied = QStringLiteral("Copied: ") + QString("第一行\n").repeated(20) + QString(500'000, u'x');
+    notices().showInfo(copied);
+    ASSERT_TRUE(entered());
+    EXPECT_EQ(shownText(), copied);
+    // Four lines of 14 px text and the margins; never the window's height.
+    EXPECT_LT(bar->height(), 120);
+    EXPECT_LT(bar->y() + bar->height(), window()->height() / 2);
+}
+
 TEST_F(NoticeOverlayTest, ToastShowsItsTextForAMoment) {
     notices().setToastLifeMs(300);
     QQuickItem* toast = driver->find("toast");

@@ -2,6 +2,7 @@
 #include "support/RunTask.h"
 #include "support/WindowDriver.h"
 #include "ui/view_model/CustomComposerViewModel.h"
+#include "ui/view_model/CustomComposerViewModelFactory.h"
 #include "ui/view_model/MicDeviceDialogViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/VoiceInputViewModel.h"
@@ -34,9 +35,10 @@ protected:
         script->texts = {{100, "你好"}};
         runTask(asr->initAsync());
 
-        exposeSingleton("ASRUtil", asr.get());
+        exposeSingleton("CustomComposerViewModelFactory", &composers);
         exposeSingleton("Notices", &notices);
-        qmlRegisterType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel");
+        qmlRegisterUncreatableType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel",
+                                                            QStringLiteral("made by CustomComposerViewModelFactory"));
         qmlRegisterType<VoiceInputViewModel>("KelvarDesk.Services", 1, 0, "VoiceInputViewModel");
         qmlRegisterType<MicDeviceDialogViewModel>("KelvarDesk.Services", 1, 0, "MicDeviceDialogViewModel");
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -84,7 +86,8 @@ protected:
     FakeAsrStack stack;
     std::shared_ptr<FakeSpeechScript>& script = stack.script;
     FakeMicrophoneRecorder* recorder = stack.recorder;
-    std::unique_ptr<ASRUtil>& asr = stack.asr;
+    std::unique_ptr<SpeechRecognizer>& asr = stack.asr;
+    CustomComposerViewModelFactory composers{*asr};
     Notices notices;
     QQmlApplicationEngine engine;
     std::unique_ptr<WindowDriver> driver;

@@ -57,14 +57,16 @@ TEST(CustomComposerViewModelTest, DroppedPathsJoinTheTextWithSingleSpaces) {
         {"blank paths are dropped", "a", {"  ", "/x", ""}, "a /x "},
         {"nothing left: unchanged", "keep", {" ", ""}, "keep"},
     };
+    FakeAsrStack speech(false);
     for (const auto& c : cases) {
-        CustomComposerViewModel state;
+        CustomComposerViewModel state(*speech.asr);
         EXPECT_EQ(state.insertDroppedPaths(c.current, c.paths), c.expected) << c.name;
     }
 }
 
 TEST(CustomComposerViewModelTest, DroppingInVoiceModeSwitchesToText) {
-    CustomComposerViewModel state;
+    FakeAsrStack speech(false);
+    CustomComposerViewModel state(*speech.asr);
     state.setInputMode(CustomComposerViewModel::InputMode::Voice);
     state.insertDroppedPaths("", {" "});
     EXPECT_EQ(state.inputMode(), CustomComposerViewModel::InputMode::Voice);
@@ -84,7 +86,6 @@ protected:
     void SetUp() override {
         script->texts = {{100, "你好"}, {200, "再见"}};
         runTask(asr->initAsync());
-        composer.setAsr(asr.get());
     }
     void startTalking() {
         composer.startRecording();
@@ -96,8 +97,8 @@ protected:
     FakeAsrStack stack;
     std::shared_ptr<FakeSpeechScript>& script = stack.script;
     FakeMicrophoneRecorder* recorder = stack.recorder;
-    std::unique_ptr<ASRUtil>& asr = stack.asr;
-    CustomComposerViewModel composer;
+    std::unique_ptr<SpeechRecognizer>& asr = stack.asr;
+    CustomComposerViewModel composer{*asr};
     QSignalSpy recognized{&composer, &CustomComposerViewModel::recognized};
     QSignalSpy failed{&composer, &CustomComposerViewModel::recognitionFailed};
     QSignalSpy noDevice{&composer, &CustomComposerViewModel::micDeviceUnavailable};
@@ -137,15 +138,41 @@ TEST_F(ComposerSpeechTest, TheMissingMicrophoneOpensTheDialogAndOtherErrorsAreSh
     EXPECT_EQ(noDevice.size(), 1);
 }
 
-TEST_F(ComposerSpeechTest, APressTakesTheCallbacksBackFromAnotherListener) {
-    QStringList elsewhere;
-    asr->setCallbacks({}, [&](const QString& text) { elsewhere << text; }); // as the voice screen does
-    startTalking();
+TEST_F(ComposerSpeechTest, APressTakesTheMicrophoneOverFromAScreenThatListens) {
+    QObject voiceScreen;
+    QStringList heardByVoiceScreen;
+    QObject::connect(asr.get(), &SpeechRecognizer::recognized, [&](QObject* owner, const QString& text) {
+        if (owner == &voiceScreen)
+            heardByVoiceScreen << text;
+    });
+    ASSERT_TRUE(runTask(asr->startAsync(&voiceScreen)));
+    speak(100);
+    composer.startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->starts == 2; }, 2000));
+    EXPECT_EQ(asr->owner(), &composer);
+    EXPECT_EQ(heardByVoiceScreen, QStringList{"你好"}) << "said before the press";
     speak(200);
     composer.stopRecording();
     ASSERT_TRUE(recognized.wait(2000));
     EXPECT_EQ(recognized.takeFirst().at(0).toString(), "再见");
-    EXPECT_TRUE(elsewhere.isEmpty());
+    EXPECT_TRUE(recognized.isEmpty());
+    EXPECT_EQ(heardByVoiceScreen, QStringList{"你好"});
+}
+
+// Its going (the chat screen left) stops only a recording of its own.
+TEST_F(ComposerSpeechTest, AComposerThatGoesLeavesAnotherScreensRecordingAlone) {
+    QObject voiceScreen;
+    ASSERT_TRUE(runTask(asr->startAsync(&voiceScreen)));
+    { CustomComposerViewModel leaving(*asr); }
+    QTest::qWait(50);
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_EQ(asr->owner(), &voiceScreen);
+
+    auto* pressed = new CustomComposerViewModel(*asr);
+    pressed->startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asr->owner() == pressed && recorder->isRecording(); }, 2000));
+    delete pressed;
+    EXPECT_FALSE(recorder->isRecording());
 }
 
 } // namespace

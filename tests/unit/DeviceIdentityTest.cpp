@@ -107,7 +107,9 @@ TEST(DeviceIdentityTest, ToJsonKeysInStoredOrder) {
     const DeviceIdentity identity = DeviceIdentity::fromSeed(kVectorSeed);
     const nlohmann::ordered_json expected = {{"deviceId", identity.deviceId.toStdString()},
                                              {"publicKey", identity.publicKey.toStdString()},
-                                             {"privateKey", identity.privateKey.toStdString()}};
+                                             {"privateKey", identity.privateKey.toStdString()},
+                                             {"platform", "windows"},
+                                             {"deviceFamily", "windows"}};
     EXPECT_EQ(identity.toJson().dump(), expected.dump());
 }
 
@@ -182,6 +184,29 @@ TEST_F(DeviceIdentityManagerTest, PrivateKeyIsNotReadableInTheDatabaseFile) {
     EXPECT_FALSE(raw.contains(identity.privateKey.toLatin1()));
     EXPECT_FALSE(raw.contains(secret.left(32)));
     EXPECT_FALSE(raw.contains(secret.left(32).toBase64()));
+}
+
+// A gateway pins the platform and family of a paired device: an identity keeps what it was first announced
+// with, across runs, and one stored by an earlier version (which said "windows" on every system) keeps that.
+TEST_F(DeviceIdentityManagerTest, AnIdentityKeepsThePlatformItWasPairedWith) {
+    const DeviceIdentity fresh = runOnce().first;
+    EXPECT_EQ(fresh.platform, DeviceIdentity::runningPlatform());
+    EXPECT_EQ(fresh.deviceFamily, DeviceIdentity::runningPlatform());
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(fresh.platform, "linux");
+#endif
+    EXPECT_EQ(stored("identity")->at("platform"), fresh.platform.toStdString());
+    storage.reopen();
+    EXPECT_EQ(runOnce().first.platform, fresh.platform);
+
+    nlohmann::ordered_json earlier = DeviceIdentity::fromSeed(kVectorSeed).toJson();
+    earlier.erase("platform");
+    earlier.erase("deviceFamily");
+    box().put("identity", 0, earlier);
+    const DeviceIdentity kept = runOnce().first;
+    EXPECT_EQ(kept.deviceId, DeviceIdentity::fromSeed(kVectorSeed).deviceId);
+    EXPECT_EQ(kept.platform, "windows");
+    EXPECT_EQ(kept.deviceFamily, "windows");
 }
 
 TEST_F(DeviceIdentityManagerTest, PlainPrivateKeyFromAnOlderRecordIsAccepted) {

@@ -2,6 +2,7 @@
 #include "data/service/GatewaySession.h"
 #include "support/FakeGateway.h"
 #include "support/RunTask.h"
+#include "util/AppVersion.h"
 #include "util/Base64Url.h"
 #include "util/DeviceIdentity.h"
 
@@ -69,6 +70,7 @@ protected:
 };
 
 TEST_F(GatewaySessionTest, HandshakeSendsSignedConnectInOrderWithoutOrigin) {
+    identity.platform = identity.deviceFamily = "linux"; // as a new identity made on Linux
     makeSession();
     ASSERT_FALSE(failureOf(session->connect()));
     EXPECT_EQ(session->state(), GatewaySessionState::ready);
@@ -83,6 +85,10 @@ TEST_F(GatewaySessionTest, HandshakeSendsSignedConnectInOrderWithoutOrigin) {
     EXPECT_EQ(keys, (std::vector<std::string>{"minProtocol", "maxProtocol", "client", "caps", "locale", "userAgent",
                                               "role", "scopes", "auth", "device"}));
     EXPECT_EQ(params["client"]["displayName"], "kelvarDesk-Windows");
+    // The project's version; the platform and family the identity was made with (and signs).
+    EXPECT_EQ(params["client"]["version"], KELVARDESK_VERSION);
+    EXPECT_EQ(params["client"]["platform"], toStd(identity.platform));
+    EXPECT_EQ(params["client"]["deviceFamily"], toStd(identity.deviceFamily));
     EXPECT_EQ(params["auth"], Json({{"token", "secret-token"}}));
     const Json device = params["device"];
     EXPECT_EQ(device["nonce"], "nonce-1");

@@ -1,5 +1,4 @@
 #include "data/repository/ServerRepository.h"
-#include "data/service/ServerConfigAdapter.h"
 #include "data/service/StorageService.h"
 #include "support/ServerLists.h"
 #include "support/TempStorage.h"
@@ -19,11 +18,6 @@ ServerConfig server(const QString& id, bool isDefault = false) {
 class ServerRepositoryTest : public ::testing::Test {
 protected:
     TempStorage storage;
-
-    // Writes a raw stored record, as an older version or a damaged file would have left it.
-    void putRaw(const QString& key, const nlohmann::ordered_json& values) {
-        storage->box("servers").put(key, ServerConfigAdapter::typeId, values);
-    }
 };
 
 TEST_F(ServerRepositoryTest, FirstServerBecomesDefaultAndSelected) {
@@ -123,12 +117,15 @@ TEST_F(ServerRepositoryTest, UpdateReplacesEntryAndSelection) {
     EXPECT_EQ(storage->getServers()[0].name, "renamed");
 }
 
+// Records older versions left in the key/value database: shorter, or with values of other types where later
+// versions added fields.
 TEST_F(ServerRepositoryTest, LegacyAndDefensiveRecords) {
     using J = nlohmann::ordered_json;
-    putRaw("legacy", J::array({"legacy", "old", "h", 1, "plain-token", false, true, nullptr}));
-    putRaw("scopes", J::array({"scopes", "s", "h", 2, "t", true, false, 1700000000000LL, "device-token", 7,
-                               J::array({" operator.read ", "", 5, "operator.write"})}));
-    putRaw("badmode", J::array({"badmode", "b", "h", 3, "t", false, false, nullptr, 42}));
+    storage.reopenWithKeyValueDatabase(
+        {{"legacy", J::array({"legacy", "old", "h", 1, "plain-token", false, true, nullptr})},
+         {"scopes", J::array({"scopes", "s", "h", 2, "t", true, false, 1700000000000LL, "device-token", 7,
+                              J::array({" operator.read ", "", 5, "operator.write"})})},
+         {"badmode", J::array({"badmode", "b", "h", 3, "t", false, false, nullptr, 42})}});
     const QList<ServerConfig> loaded = storage->getServers();
     ASSERT_EQ(loaded.size(), 3);
 

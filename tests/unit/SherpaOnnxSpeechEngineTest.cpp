@@ -1,4 +1,4 @@
-#include "data/service/ASRUtil.h"
+#include "data/service/SpeechRecognizer.h"
 #include "platform/SherpaOnnxSpeechEngineFactory.h"
 #include "support/FakeMicrophoneRecorder.h"
 #include "support/FakeSpeechEngine.h"
@@ -108,9 +108,9 @@ TEST(SherpaOnnxSpeechEngineTest, SileroVadCutsTwoPhrasesASecondApartIntoTwoSegme
     EXPECT_GT(double(segments[1].start) / kRate, firstEnds + 0.5);
 }
 
-// The real detector in ASRUtil, fed by the recorder chunk by chunk; the recogniser is a fake that names each
+// The real detector in SpeechRecognizer, fed by the recorder chunk by chunk; the recogniser is a fake that names each
 // utterance by its order.
-TEST(SherpaOnnxSpeechEngineTest, ASRUtilHandsEachSpokenPhraseToTheRecogniserOnce) {
+TEST(SherpaOnnxSpeechEngineTest, SpeechRecognizerHandsEachSpokenPhraseToTheRecogniserOnce) {
     REQUIRE_SPEECH_ENGINE();
     QTemporaryDir work, support;
     const QByteArray pcm = twoPhrases(QDir(work.path()));
@@ -150,19 +150,21 @@ TEST(SherpaOnnxSpeechEngineTest, ASRUtilHandsEachSpokenPhraseToTheRecogniserOnce
     engines->root = assets.path();
     auto recorder = std::make_unique<FakeMicrophoneRecorder>();
     FakeMicrophoneRecorder* mic = recorder.get();
-    ASRUtil asr(std::move(recorder), std::move(engines), support.path());
+    SpeechRecognizer asr(std::move(recorder), std::move(engines), support.path());
+    QObject owner;
     QStringList errors, results;
-    asr.setCallbacks([&](const QString& e) { errors << e; }, [&](const QString& t) { results << t; });
+    QObject::connect(&asr, &SpeechRecognizer::failed, [&](QObject*, const QString& e) { errors << e; });
+    QObject::connect(&asr, &SpeechRecognizer::recognized, [&](QObject*, const QString& t) { results << t; });
     runTask(asr.initAsync());
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
-    ASSERT_TRUE(runTask(asr.startAsync()));
+    ASSERT_TRUE(runTask(asr.startAsync(&owner)));
 
     // 100 ms chunks, as QAudioSource delivers them.
     for (qsizetype at = 0; at < pcm.size(); at += 3200)
         mic->push(pcm.mid(at, 3200));
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() >= 2; }, 10000))
         << results.join("; ").toStdString();
-    runTask(asr.stopAsync());
+    runTask(asr.stopAsync(&owner));
     EXPECT_EQ(results, (QStringList{"phrase 1", "phrase 2"}));
 }
 

@@ -1,7 +1,7 @@
 #include "data/service/StorageService.h"
 
 #include "data/repository/ServerRepository.h"
-#include "data/service/ServerConfigAdapter.h"
+#include "support/KeyValueDatabase.h"
 #include "support/ServerLists.h"
 #include "support/TempStorage.h"
 
@@ -140,34 +140,43 @@ TEST_F(StorageServiceTest, ANewSecretReplacesOneThatNoLongerOpens) {
     EXPECT_EQ(storage->getServers().value(0).token, "new-token");
 }
 
-// An unreadable record leaves the list but is not destroyed: it moves, with why, to the quarantine table.
+// An unreadable record of the key/value version leaves the list but is not destroyed: it moves, with why, to
+// the quarantine table.
 TEST_F(StorageServiceTest, UnreadableRecordMovesToQuarantine) {
     using J = nlohmann::ordered_json;
-    storage->saveServer(server("good"));
+    const J good = J::array({"good", "gw", "10.0.0.1", 18789, "t", false, true, nullptr});
     const J bad = J::array({"bad", "n", "h", "not-a-port", "t", false, false, nullptr});
-    storage->box("servers").put("bad", ServerConfigAdapter::typeId, bad);
+    const J copy = J::array({"good", "a copy", "h", 1, "t", false, false, nullptr});
 
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ids(storage->getServers()), QStringList{"good"});
+    storage.reopenWithKeyValueDatabase({{"good", good}, {"bad", bad}, {"copy", copy}});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(
         out.find(
             "[KelvarDesk] Failed to read server bad, moving it to quarantine: value 4 is not an integer"),
         std::string::npos)
         << out;
-    EXPECT_EQ(storage->quarantinedCount(), 1);
-    EXPECT_FALSE(storage->box("servers").get("bad").has_value());
+    EXPECT_EQ(ids(storage->getServers()), QStringList{"good"});
+    EXPECT_EQ(storage->quarantinedCount(), 2);
 
-    storage.reopen(); // the next run neither sees it nor reports it again
+    storage.reopen(); // the next run neither sees them nor reports them again
     EXPECT_EQ(ids(storage->getServers()), QStringList{"good"});
     EXPECT_EQ(storage->quarantinedCount(), 0);
     const auto rows = storage.quarantined();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].box, "servers");
-    EXPECT_EQ(rows[0].key, "bad");
-    EXPECT_EQ(J::parse(rows[0].value.toStdString()), bad);
-    EXPECT_EQ(rows[0].reason, "value 4 is not an integer");
+    ASSERT_EQ(rows.size(), 2u);
+    const struct {
+        const char* key;
+        J value;
+        const char* reason;
+    } expected[] = {{"bad", bad, "value 4 is not an integer"},
+                    {"copy", copy, "another record has the id good"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].box, "servers");
+        EXPECT_EQ(rows[i].key, expected[i].key);
+        EXPECT_EQ(J::parse(rows[i].value.toStdString()), expected[i].value);
+        EXPECT_EQ(rows[i].reason, expected[i].reason);
+    }
 }
 
 // A file that is no intact database of ours is refused with what is wrong, left exactly as it was, and can
@@ -189,6 +198,26 @@ TEST_F(StorageServiceTest, DamagedOrForeignDatabaseIsRefusedUntouchedAndMovedAsi
          StorageError::Kind::Unexpected},
         {"a quarantine table of other columns",
          [](const QString& f) { execOn(f, "CREATE TABLE quarantine (what TEXT)"); },
+         StorageError::Kind::Unexpected},
+        {"written by a newer version",
+         [&](const QString& f) {
+             writeFile(f, intact);
+             execOn(f, "PRAGMA user_version = 2");
+         },
+         StorageError::Kind::Unexpected},
+        {"a gateway table of other columns",
+         [&](const QString& f) {
+             writeFile(f, intact);
+             execOn(f, "DROP TABLE servers");
+             execOn(f, "CREATE TABLE servers (id TEXT, data BLOB)");
+         },
+         StorageError::Kind::Unexpected},
+        {"a gateway table in a file of the key/value version",
+         [](const QString& f) {
+             writeKeyValueDatabase(
+                 f, {{"a", nlohmann::ordered_json::array({"a", "n", "h", 1, "t", false, true, nullptr})}});
+             execOn(f, "CREATE TABLE servers (id TEXT)");
+         },
          StorageError::Kind::Unexpected},
     };
     for (const auto& c : cases) {

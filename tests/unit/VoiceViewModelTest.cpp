@@ -15,6 +15,7 @@
 #include "support/RunTask.h"
 #include "support/TempStorage.h"
 #include "ui/view_model/ChatViewModel.h"
+#include "ui/view_model/CustomComposerViewModel.h"
 #include "ui/view_model/Live2dScreenModel.h"
 #include "ui/view_model/Notices.h"
 #include "util/DeviceIdentity.h"
@@ -248,6 +249,46 @@ TEST_F(VoiceViewModelTest, AfterClosingRepliesAndAudioAreLeftAlone) {
     EXPECT_TRUE(readAloud.syntheses.isEmpty());
     EXPECT_TRUE(player == nullptr || player->played.isEmpty());
     EXPECT_EQ(mic->pauses, 0);
+}
+
+// The chat screen's composer follows the same recogniser: each gets what was said while it owned the
+// microphone, and press-to-talk takes it over from this screen, which shows that it no longer listens.
+TEST_F(VoiceViewModelTest, TheComposerAndThisScreenEachGetWhatWasSaidToThem) {
+    CustomComposerViewModel composer(*asrStack.asr);
+    QSignalSpy typed(&composer, &CustomComposerViewModel::recognized);
+    say(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.send").size() == 1; }, 5000));
+    EXPECT_TRUE(typed.isEmpty());
+
+    const int starts = mic->starts;
+    composer.startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mic->starts == starts + 1; }, 3000));
+    EXPECT_FALSE(voice.listening());
+    mic->push(FakeMicrophoneRecorder::samples(2000, 1600));
+    composer.stopRecording();
+    ASSERT_TRUE(typed.wait(3000));
+    EXPECT_EQ(typed.first().at(0).toString(), "算了");
+    QTest::qWait(100);
+    EXPECT_EQ(gateway.requests("chat.send").size(), 1) << "the screen sends nothing it did not hear";
+
+    voice.toggleMicrophone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return voice.listening() && mic->isRecording(); }, 3000));
+    say(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.send").size() == 2; }, 5000));
+    EXPECT_EQ(typed.size(), 1);
+}
+
+TEST_F(VoiceViewModelTest, AReplySpokenWhileTheComposerTalksLeavesItsMicrophoneOn) {
+    CustomComposerViewModel composer(*asrStack.asr);
+    const int starts = mic->starts;
+    composer.startRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mic->starts == starts + 1; }, 3000));
+    finalReply(kReply);
+    ASSERT_TRUE(waitForPlayback());
+    EXPECT_EQ(mic->pauses, 0);
+    EXPECT_TRUE(mic->isRecording());
+    player->finish();
+    EXPECT_EQ(mic->resumes, 0);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "data/service/StorageError.h"
+
 #include <QString>
 #include <QtSql/QSqlDatabase>
-#include <QtSql/QSqlError>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -46,30 +46,8 @@ public:
     static void checkTables(const QSqlDatabase& db);
 
 private:
-    void exec(const QString& sql, const std::vector<QVariant>& values = {}) const;
-
     QSqlDatabase _db;
     QString _name;
     QString _table;
     bool _open = false;
-};
-
-// A write or read the database refused. The kind says what the user can do about it.
-class StorageError : public std::runtime_error {
-public:
-    enum class Kind {
-        Unavailable, // the file cannot be created, opened or written (no space, no permission)
-        Damaged,     // the file is not an intact SQLite database
-        Unexpected,  // an intact database whose tables are not the ones this program keeps
-    };
-
-    explicit StorageError(const std::string& what, Kind kind = Kind::Unavailable)
-        : std::runtime_error(what), _kind(kind) {}
-    Kind kind() const { return _kind; }
-
-    // The database's refusal as an error of the kind it shows.
-    static StorageError fromSql(const QSqlError& error);
-
-private:
-    Kind _kind;
 };

@@ -111,6 +111,11 @@ DeviceIdentity DeviceIdentityManager::_readIdentity(const Json& stored) {
     DeviceIdentity identity{.deviceId = StrictJson::requiredText(stored, "deviceId"),
                             .publicKey = StrictJson::requiredText(stored, "publicKey"),
                             .privateKey = privateKey};
+    // Records from before these were kept were paired as "windows" (the default), whatever the system.
+    if (const std::optional<QString> platform = StrictJson::text(stored, "platform"))
+        identity.platform = *platform;
+    if (const std::optional<QString> family = StrictJson::text(stored, "deviceFamily"))
+        identity.deviceFamily = *family;
     // Records from before protection hold the plain key; a protected one is always longer.
     if (privateKey.size() != kPlainPrivateKeyLength) {
         const std::optional<QByteArray> sealed = Base64Url::decode(privateKey);

@@ -3,6 +3,7 @@
 #include "data/service/GatewayErrors.h"
 #include "data/service/GatewayFrame.h"
 #include "data/service/IOWebSocketGatewaySocket.h"
+#include "util/AppVersion.h"
 #include "util/DeviceIdentity.h"
 #include "util/Timeout.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 constexpr int kProtocolVersion = 4;
 const QString kDisplayName = QStringLiteral("kelvarDesk-Windows");
-const QString kClientVersion = QStringLiteral("1.0.0");
-const QString kPlatform = QStringLiteral("windows");
-const QString kDeviceFamily = QStringLiteral("windows");
 // The largest incoming message until the hello names the gateway's own limit ("policy"."maxPayload"), which
 // is this on the gateways we know. Whatever the limit, a quarter more is allowed for the frame around a
 // payload; a larger message is refused before it is read.
@@ -239,9 +237,13 @@ Json GatewaySession::_connectParams(const DeviceIdentity& identity, const QStrin
     Json params = Json::object();
     params["minProtocol"] = kProtocolVersion;
     params["maxProtocol"] = kProtocolVersion;
-    params["client"] = Json{{"id", toStd(_options.clientId)},     {"displayName", toStd(kDisplayName)},
-                            {"version", toStd(kClientVersion)},   {"platform", toStd(kPlatform)},
-                            {"mode", toStd(_options.clientMode)}, {"deviceFamily", toStd(kDeviceFamily)}};
+    // The platform and family the identity signs, which a gateway that paired it has pinned.
+    params["client"] = Json{{"id", toStd(_options.clientId)},
+                            {"displayName", toStd(kDisplayName)},
+                            {"version", KELVARDESK_VERSION},
+                            {"platform", toStd(identity.platform)},
+                            {"mode", toStd(_options.clientMode)},
+                            {"deviceFamily", toStd(identity.deviceFamily)}};
     params["caps"] = toJsonArray(_options.caps);
     params["locale"] = toStd(QLocale::system().name());
     params["userAgent"] = toStd(QSysInfo::prettyProductName());

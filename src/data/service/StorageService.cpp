@@ -1,7 +1,7 @@
 #include "data/service/StorageService.h"
 
-#include "data/service/ServerConfigAdapter.h"
-#include "platform/DataProtection.h"
+#include "data/service/DatabaseSchema.h"
+#include "data/service/Sql.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -10,7 +10,6 @@
 #include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -52,8 +51,8 @@ StorageService::~StorageService() {
 }
 
 void StorageService::_close() {
-    _servers = Box();
-    _otherBoxes.clear();
+    _servers = ServerTable();
+    _boxes.clear();
     if (QSqlDatabase::contains(_connectionName)) {
         QSqlDatabase::database(_connectionName, false).close();
         QSqlDatabase::removeDatabase(_connectionName);
@@ -69,8 +68,8 @@ void StorageService::init() {
         if (!db.open())
             throw StorageError::fromSql(db.lastError());
         checkIntegrity(db);
-        Box::checkTables(db);
-        _servers = Box(db, QStringLiteral("servers"));
+        _quarantined += DatabaseSchema::upgrade(db);
+        _servers = ServerTable(db, _protection);
     } catch (const StorageError&) {
         _close();
         throw;
@@ -96,32 +95,11 @@ QString StorageService::moveDatabaseAside() {
 }
 
 QList<ServerConfig> StorageService::getServers() {
-    QList<ServerConfig> out;
-    if (!_servers.isOpen())
-        return out;
-    const ServerConfigAdapter adapter(_protection);
-    for (const Box::Entry& entry : _servers.entries()) {
-        try {
-            out << adapter.read(nlohmann::ordered_json::parse(entry.raw.toStdString()));
-        } catch (const std::exception& e) {
-            std::printf("[KelvarDesk] Failed to read server %s, moving it to quarantine: %s\n",
-                        entry.key.toUtf8().constData(), e.what());
-            std::fflush(stdout);
-            try {
-                _servers.moveToQuarantine(entry, QString::fromUtf8(e.what()));
-                ++_quarantined;
-            } catch (const StorageError& error) {
-                std::printf("[KelvarDesk] Cannot move server %s to quarantine, it stays in place: %s\n",
-                            entry.key.toUtf8().constData(), error.what());
-                std::fflush(stdout);
-            }
-        }
-    }
-    return out;
+    return _servers.all();
 }
 
 void StorageService::saveServer(const ServerConfig& config) {
-    _servers.put(config.id, ServerConfigAdapter::typeId, ServerConfigAdapter(_protection).write(config));
+    _servers.save(config);
 }
 
 void StorageService::deleteServer(const QString& id) {
@@ -129,39 +107,24 @@ void StorageService::deleteServer(const QString& id) {
 }
 
 void StorageService::setDefaultServer(const QString& id) {
-    if (!_servers.isOpen())
-        return;
-    // One transaction: a crash half-way must not leave two default gateways, or none.
-    _servers.transaction([&] {
-        for (const ServerConfig& c : getServers())
-            saveServer(c.copyWith({.isDefault = c.id == id}));
-    });
+    _servers.setDefault(id);
 }
 
 void StorageService::reorderServers(const QList<ServerConfig>& configs) {
-    if (!_servers.isOpen())
-        return;
-    // Clearing and rewriting in one transaction: a crash in between must not lose every saved gateway.
-    _servers.transaction([&] {
-        _servers.clear();
-        for (const ServerConfig& c : configs)
-            saveServer(c);
-    });
+    _servers.replaceAll(configs);
 }
 
 void StorageService::transaction(const std::function<void()>& body) {
     if (_servers.isOpen())
-        _servers.transaction(body);
+        Sql::transaction(QSqlDatabase::database(_connectionName, false), body);
     else
         body();
 }
 
 Box& StorageService::box(const QString& name) {
-    if (name == _servers.name())
-        return _servers;
-    for (auto& b : _otherBoxes)
+    for (auto& b : _boxes)
         if (b->name() == name)
             return *b;
-    _otherBoxes.push_back(std::make_unique<Box>(QSqlDatabase::database(_connectionName), name));
-    return *_otherBoxes.back();
+    _boxes.push_back(std::make_unique<Box>(QSqlDatabase::database(_connectionName), name));
+    return *_boxes.back();
 }

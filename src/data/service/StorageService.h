@@ -2,6 +2,7 @@
 
 #include "data/model/ServerConfig.h"
 #include "data/service/Box.h"
+#include "data/service/ServerTable.h"
 
 #include <QList>
 #include <QString>
@@ -10,8 +11,9 @@
 
 class DataProtection;
 
-// The local database: one SQLite file in the per-user documents folder, a table per box. The file is the
-// user's: it is readable by its owner only, and it is never overwritten or deleted by the program.
+// The local database: one SQLite file in the application data folder, holding the saved gateways' table and
+// a table per box, at the schema version DatabaseSchema describes. The file is the user's: it is readable by
+// its owner only, and it is never overwritten or deleted by the program.
 class StorageService {
 public:
     StorageService(QString databaseFile, DataProtection& protection);
@@ -19,8 +21,9 @@ public:
     StorageService(const StorageService&) = delete;
     StorageService& operator=(const StorageService&) = delete;
 
-    // Opens the database and the box "servers". Throws StorageError, saying what is wrong, when the file
-    // cannot be created or opened, is damaged, or holds tables of another shape; nothing is open then.
+    // Opens the database and brings a file of an earlier version up to this one. Throws StorageError, saying
+    // what is wrong, when the file cannot be created or opened, is damaged, was written by a newer version or
+    // holds tables of another shape; nothing is open then.
     void init();
     bool isOpen() const { return _servers.isOpen(); }
     const QString& databaseFile() const { return _databaseFile; }
@@ -34,13 +37,13 @@ public:
     void saveServer(const ServerConfig& config);
     void deleteServer(const QString& id);
     void setDefaultServer(const QString& id);
-    // The given records become the whole box, in this order; all or nothing.
+    // The given records become the whole list, in this order; all or nothing.
     void reorderServers(const QList<ServerConfig>& configs);
-    // Runs the body's writes as one transaction (see Box::transaction). Without an open database, just runs
+    // Runs the body's writes as one transaction (see Sql::transaction). Without an open database, just runs
     // it.
     void transaction(const std::function<void()>& body);
 
-    // How many unreadable records were moved to quarantine in this run.
+    // How many unreadable gateway records were moved to quarantine in this run.
     int quarantinedCount() const { return _quarantined; }
 
     // Another named box of the same database (opened on first request).
@@ -53,7 +56,7 @@ private:
     QString _databaseFile;
     QString _connectionName;
     DataProtection& _protection;
-    Box _servers;
-    std::vector<std::unique_ptr<Box>> _otherBoxes;
+    ServerTable _servers;
+    std::vector<std::unique_ptr<Box>> _boxes;
     int _quarantined = 0;
 };

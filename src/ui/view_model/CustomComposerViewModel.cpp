@@ -1,10 +1,10 @@
 #include "ui/view_model/CustomComposerViewModel.h"
 
-#include "data/service/ASRUtil.h"
-
+#include "data/service/SpeechRecognizer.h"
 #include "util/DetachedTask.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -13,17 +13,25 @@ Q_LOGGING_CATEGORY(lcComposer, "CustomComposer")
 
 const QString CustomComposerViewModel::noDeviceError = QStringLiteral("未检测到可用麦克风输入设备");
 
-CustomComposerViewModel::~CustomComposerViewModel() {
-    if (_asr)
-        _asr->stop();
+CustomComposerViewModel::CustomComposerViewModel(SpeechRecognizer& recognizer, QObject* parent)
+    : QObject(parent), _recognizer(recognizer) {
+    connect(&_recognizer, &SpeechRecognizer::failed, this, [this](QObject* owner, const QString& error) {
+        if (owner != this)
+            return;
+        if (error == noDeviceError)
+            emit micDeviceUnavailable();
+        else
+            emit recognitionFailed(error);
+    });
+    connect(&_recognizer, &SpeechRecognizer::recognized, this, [this](QObject* owner, const QString& text) {
+        if (owner == this && !_discarding)
+            emit recognized(text);
+    });
 }
 
-void CustomComposerViewModel::setAsr(ASRUtil* asr) {
-    if (asr == _asr)
-        return;
-    _asr = asr;
-    _initTalk();
-    emit asrChanged();
+// Stops only a recording of its own: a voice screen may own the microphone now.
+CustomComposerViewModel::~CustomComposerViewModel() {
+    _recognizer.stop(this);
 }
 
 void CustomComposerViewModel::setInputMode(InputMode mode) {
@@ -63,48 +71,23 @@ QString CustomComposerViewModel::insertDroppedPaths(const QString& current, cons
     return text;
 }
 
-void CustomComposerViewModel::_initTalk() {
-    if (!_asr)
-        return;
-    QPointer<CustomComposerViewModel> self(this);
-    _asr->setCallbacks(
-        [self](const QString& error) {
-            if (!self)
-                return;
-            if (error == noDeviceError)
-                emit self->micDeviceUnavailable();
-            else
-                emit self->recognitionFailed(error);
-        },
-        [self](const QString& text) {
-            if (self && !self->_discarding)
-                emit self->recognized(text);
-        });
-}
-
 void CustomComposerViewModel::startRecording() {
-    if (!_asr)
-        return;
-    // Taken back at every press: the voice screen registers its own callbacks while it is open.
-    _initTalk();
-    _asr->start();
+    _recognizer.start(this);
 }
 
 void CustomComposerViewModel::stopRecording() {
-    if (_asr)
-        _asr->stop();
+    _recognizer.stop(this);
 }
 
 void CustomComposerViewModel::cancelRecording() {
-    if (!_asr)
-        return;
     // Phrases still on their way from the recogniser belong to the cancelled press: dropped until the stop has
     // delivered the last of them.
     _discarding = true;
-    auto stopDiscarding = [](QPointer<CustomComposerViewModel> self, QPointer<ASRUtil> asr) -> QCoro::Task<void> {
-        co_await asr->stopAsync();
+    auto stopDiscarding = [](QPointer<CustomComposerViewModel> self,
+                             QPointer<SpeechRecognizer> recognizer) -> QCoro::Task<void> {
+        co_await recognizer->stopAsync(self);
         if (self)
             self->_discarding = false;
     };
-    runDetached(stopDiscarding(this, _asr), lcComposer(), "cancelRecording");
+    runDetached(stopDiscarding(this, &_recognizer), lcComposer(), "cancelRecording");
 }

@@ -1,19 +1,17 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
-class ASRUtil;
+class SpeechRecognizer;
 
-Q_MOC_INCLUDE("data/service/ASRUtil.h")
-
-// The state of one composer: text or voice input, the paths of files dropped onto it, and press-to-talk.
+// The state of one composer: text or voice input, the paths of files dropped onto it, and press-to-talk over
+// the app's recogniser, which the voice screens follow too: this composer heeds only what it hears while it
+// owns the microphone.
 class CustomComposerViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(InputMode inputMode READ inputMode WRITE setInputMode NOTIFY inputModeChanged)
-    Q_PROPERTY(ASRUtil* asr READ asr WRITE setAsr NOTIFY asrChanged)
 
 public:
     enum class InputMode { Text, Voice };
@@ -21,14 +19,11 @@ public:
 
     static const QString noDeviceError; // "未检测到可用麦克风输入设备"
 
-    using QObject::QObject;
+    explicit CustomComposerViewModel(SpeechRecognizer& recognizer, QObject* parent = nullptr);
     ~CustomComposerViewModel() override;
 
     InputMode inputMode() const { return _inputMode; }
     void setInputMode(InputMode mode);
-    ASRUtil* asr() const { return _asr; }
-    // The composer takes the recogniser's callbacks as soon as it has one.
-    void setAsr(ASRUtil* asr);
 
     // The text after dropping files on it: the paths, quoted where a shell would split or expand them, joined
     // by spaces, set apart from what was typed by one space and followed by one. Unchanged when no path is
@@ -38,15 +33,15 @@ public:
     // The dropped URLs as paths of this system (local files), or as they are.
     Q_INVOKABLE static QStringList pathsOf(const QList<QUrl>& urls);
 
-    // Press-to-talk: a press starts recording; a release stops it and the last phrase is sent; a cancelled
-    // press stops it and drops what the recogniser has not delivered yet.
+    // Press-to-talk: a press takes the microphone (over from a voice screen that listens) and starts
+    // recording; a release stops it and the last phrase is sent; a cancelled press stops it and drops what
+    // the recogniser has not delivered yet.
     Q_INVOKABLE void startRecording();
     Q_INVOKABLE void stopRecording();
     Q_INVOKABLE void cancelRecording();
 
 signals:
     void inputModeChanged();
-    void asrChanged();
     // A phrase the recogniser heard, to be sent as it is.
     void recognized(const QString& text);
     // The microphone gave no audio: the microphone dialog explains what to check.
@@ -54,9 +49,7 @@ signals:
     void recognitionFailed(const QString& text);
 
 private:
-    void _initTalk();
-
     InputMode _inputMode = InputMode::Text;
-    QPointer<ASRUtil> _asr;
+    SpeechRecognizer& _recognizer;
     bool _discarding = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/service/Box.h"
+#include "data/service/StorageError.h"
 
 #include <QObject>
 #include <QString>

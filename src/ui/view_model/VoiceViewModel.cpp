@@ -1,9 +1,9 @@
 #include "ui/view_model/VoiceViewModel.h"
 
 #include "data/repository/SettingRepository.h"
-#include "data/service/ASRUtil.h"
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/GatewayErrors.h"
+#include "data/service/SpeechRecognizer.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "util/DetachedTask.h"
@@ -19,10 +19,12 @@ Q_LOGGING_CATEGORY(lcVoice, "VoiceScreen")
 
 const QString VoiceViewModel::kNoMicrophoneText = QStringLiteral("未检测到可用麦克风输入设备");
 
-VoiceViewModel::VoiceViewModel(ChatViewModel& chat, ASRUtil& asr, EdgeTTSUtil& tts,
+VoiceViewModel::VoiceViewModel(ChatViewModel& chat, SpeechRecognizer& recognizer, EdgeTTSUtil& tts,
                                SettingRepository& settings, Notices& notices, QObject* parent)
-    : QObject(parent), _chat(chat), _asr(asr), _tts(tts), _settings(settings), _notices(notices) {
+    : QObject(parent), _chat(chat), _recognizer(recognizer), _tts(tts), _settings(settings),
+      _notices(notices) {
     connect(&_settings, &SettingRepository::changed, this, &VoiceViewModel::changed);
+    _followRecognizer();
 }
 
 VoiceViewModel::~VoiceViewModel() {
@@ -42,14 +44,14 @@ void VoiceViewModel::open() {
         return;
     _open = true;
     _connect();
-    _initTalk();
+    _recognizer.start(this);
 }
 
 void VoiceViewModel::close() {
     if (!_open)
         return;
     _open = false;
-    _asr.stop();
+    _recognizer.stop(this);
     _tts.stop();
     for (const QMetaObject::Connection& c : std::as_const(_subscriptions))
         disconnect(c);
@@ -62,35 +64,33 @@ void VoiceViewModel::_connect() {
                    << connect(&_chat, &ChatViewModel::voiceEvent, this, &VoiceViewModel::_speak);
 }
 
-// The recogniser keeps the callbacks of whoever registered last, possibly past this screen's end: they hold
-// this object only weakly.
-void VoiceViewModel::_initTalk() {
-    QPointer<VoiceViewModel> self(this);
-    _asr.setCallbacks(
-        [self](const QString& error) {
-            if (!self || !self->_open)
-                return;
-            if (error == kNoMicrophoneText)
-                emit self->microphoneMissing();
-            else
-                self->_notices.showError(error);
-        },
-        [self](const QString& text) {
-            if (self)
-                self->_sendMessage(text);
-        },
-        [self](RecorderState state) {
-            if (self)
-                self->_onRecorderState(state);
-        },
-        [self] {
-            if (self)
-                emit self->changed();
-        });
-    _asr.start();
+// The composer's press-to-talk follows the same recogniser: what it hears while the composer owns the
+// microphone is not for this screen. A phrase this screen heard is sent even when it is recognised after the
+// screen closed (its last words, flushed by the stop).
+void VoiceViewModel::_followRecognizer() {
+    connect(&_recognizer, &SpeechRecognizer::failed, this, [this](QObject* owner, const QString& error) {
+        if (owner != this || !_open)
+            return;
+        if (error == kNoMicrophoneText)
+            emit microphoneMissing();
+        else
+            _notices.showError(error);
+    });
+    connect(&_recognizer, &SpeechRecognizer::recognized, this, [this](QObject* owner, const QString& text) {
+        if (owner == this)
+            _sendMessage(text);
+    });
+    connect(&_recognizer, &SpeechRecognizer::stateChanged, this, &VoiceViewModel::_onRecorderState);
+    connect(&_recognizer, &SpeechRecognizer::ownerChanged, this, [this] {
+        // Taken over by another screen: this one no longer listens until it is asked to again.
+        if (_recognizer.owner() && _recognizer.owner() != this)
+            _setListening(false);
+    });
 }
 
-void VoiceViewModel::_onRecorderState(RecorderState state) {
+void VoiceViewModel::_onRecorderState(QObject* owner, RecorderState state) {
+    if (owner != this)
+        return;
     if (state == RecorderState::Recording)
         _setListening(true);
     else if (state == RecorderState::Stopped)
@@ -141,8 +141,8 @@ QCoro::Task<void> VoiceViewModel::_edgeSpeak(QString text) {
         _speak(audio);
 }
 
-// Audio that arrives after the screen has closed touches nothing: pausing the recogniser then would silence
-// whoever took it over (the composer's press-to-talk), and no playback would come to resume it.
+// Audio that arrives after the screen has closed touches nothing. The recogniser is paused and resumed only
+// while this screen owns it, so a reply never silences the composer's press-to-talk.
 void VoiceViewModel::_speak(const QString& audioBase64) {
     if (!_open)
         return;
@@ -151,10 +151,11 @@ void VoiceViewModel::_speak(const QString& audioBase64) {
         return;
     }
     if (!_playbackCompleted)
-        _playbackCompleted = connect(&_tts, &EdgeTTSUtil::playbackCompleted, this, [this] { _asr.resume(); });
+        _playbackCompleted =
+            connect(&_tts, &EdgeTTSUtil::playbackCompleted, this, [this] { _recognizer.resume(this); });
     // Unless the user may talk over the reply, the recogniser must not hear it.
     if (!_settings.isTTSAbort())
-        _asr.pause();
+        _recognizer.pause(this);
     _setThinking(false);
     _tts.playBase64(audioBase64);
     if (_settings.isShowFace())
@@ -165,7 +166,7 @@ void VoiceViewModel::_speak(const QString& audioBase64) {
 void VoiceViewModel::toggleSpeaker() {
     if (!_settings.switchVoicePlay()) {
         _tts.stop();
-        _asr.resume();
+        _recognizer.resume(this);
     }
 }
 
@@ -180,10 +181,10 @@ void VoiceViewModel::toggleFace() {
 
 void VoiceViewModel::toggleMicrophone() {
     if (_listening) {
-        _asr.stop();
+        _recognizer.stop(this);
         _setListening(false);
     } else {
-        _asr.start();
+        _recognizer.start(this);
         _setListening(true);
     }
 }

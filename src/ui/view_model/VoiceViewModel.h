@@ -8,11 +8,11 @@
 #include <QObject>
 #include <QString>
 
-class ASRUtil;
 class ChatViewModel;
 class EdgeTTSUtil;
 class Notices;
 class SettingRepository;
+class SpeechRecognizer;
 enum class RecorderState;
 
 // One voice conversation screen (the "/voice" page or the chat screen's voice panel): every phrase the
@@ -33,8 +33,8 @@ public:
     // The recogniser's text for a machine without a usable microphone; the screen answers it with a dialog.
     static const QString kNoMicrophoneText; // "未检测到可用麦克风输入设备"
 
-    VoiceViewModel(ChatViewModel& chat, ASRUtil& asr, EdgeTTSUtil& tts, SettingRepository& settings,
-                   Notices& notices, QObject* parent = nullptr);
+    VoiceViewModel(ChatViewModel& chat, SpeechRecognizer& recognizer, EdgeTTSUtil& tts,
+                   SettingRepository& settings, Notices& notices, QObject* parent = nullptr);
     ~VoiceViewModel() override;
 
     bool listening() const { return _listening; }
@@ -45,7 +45,8 @@ public:
     bool showFace() const;
     Live2dController* avatar() { return &_avatar; }
 
-    // Called once the screen is on screen: takes the replies and the recogniser, and starts listening.
+    // Called once the screen is on screen: follows the replies and the recogniser, and starts listening
+    // (taking the microphone over from the composer if it records).
     Q_INVOKABLE void open();
     // Stops listening and speaking and lets go of the replies. Also done when the object goes.
     Q_INVOKABLE void close();
@@ -63,17 +64,17 @@ signals:
 
 private:
     void _connect();
-    void _initTalk();
+    void _followRecognizer();
     QCoro::Task<void> _sendMessage(QString text);
     void _onFinalReply(const QString& text);
     QCoro::Task<void> _edgeSpeak(QString text);
     void _speak(const QString& audioBase64);
-    void _onRecorderState(RecorderState state);
+    void _onRecorderState(QObject* owner, RecorderState state);
     void _setThinking(bool thinking);
     void _setListening(bool listening);
 
     ChatViewModel& _chat;
-    ASRUtil& _asr;
+    SpeechRecognizer& _recognizer;
     EdgeTTSUtil& _tts;
     SettingRepository& _settings;
     Notices& _notices;

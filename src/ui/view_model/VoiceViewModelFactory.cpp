@@ -4,12 +4,14 @@
 
 #include <QQmlEngine>
 
-VoiceViewModelFactory::VoiceViewModelFactory(ChatViewModel& chat, ASRUtil& asr, EdgeTTSUtil& tts,
-                                             SettingRepository& settings, Notices& notices, QObject* parent)
-    : QObject(parent), _chat(chat), _asr(asr), _tts(tts), _settings(settings), _notices(notices) {}
+VoiceViewModelFactory::VoiceViewModelFactory(ChatViewModel& chat, SpeechRecognizer& recognizer,
+                                             EdgeTTSUtil& tts, SettingRepository& settings, Notices& notices,
+                                             QObject* parent)
+    : QObject(parent), _chat(chat), _recognizer(recognizer), _tts(tts), _settings(settings),
+      _notices(notices) {}
 
 VoiceViewModel* VoiceViewModelFactory::create(QObject* owner) {
-    auto* viewModel = new VoiceViewModel(_chat, _asr, _tts, _settings, _notices, owner);
+    auto* viewModel = new VoiceViewModel(_chat, _recognizer, _tts, _settings, _notices, owner);
     QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::CppOwnership);
     return viewModel;
 }

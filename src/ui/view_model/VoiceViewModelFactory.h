@@ -2,11 +2,11 @@
 
 #include <QObject>
 
-class ASRUtil;
 class ChatViewModel;
 class EdgeTTSUtil;
 class Notices;
 class SettingRepository;
+class SpeechRecognizer;
 class VoiceViewModel;
 
 Q_MOC_INCLUDE("ui/view_model/VoiceViewModel.h")
@@ -16,15 +16,15 @@ class VoiceViewModelFactory : public QObject {
     Q_OBJECT
 
 public:
-    VoiceViewModelFactory(ChatViewModel& chat, ASRUtil& asr, EdgeTTSUtil& tts, SettingRepository& settings,
-                          Notices& notices, QObject* parent = nullptr);
+    VoiceViewModelFactory(ChatViewModel& chat, SpeechRecognizer& recognizer, EdgeTTSUtil& tts,
+                          SettingRepository& settings, Notices& notices, QObject* parent = nullptr);
 
     // A new view model owned by owner (the screen), so that it goes when the screen goes.
     Q_INVOKABLE VoiceViewModel* create(QObject* owner);
 
 private:
     ChatViewModel& _chat;
-    ASRUtil& _asr;
+    SpeechRecognizer& _recognizer;
     EdgeTTSUtil& _tts;
     SettingRepository& _settings;
     Notices& _notices;

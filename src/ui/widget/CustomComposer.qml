@@ -17,7 +17,7 @@ Rectangle {
     // A reply is being written: stop replaces send.
     property bool running: false
     property alias text: input.text
-    readonly property bool voiceMode: composerState.inputMode === CustomComposerViewModel.Voice
+    readonly property bool voiceMode: composer.composerState.inputMode === CustomComposerViewModel.Voice
 
     signal sendRequested(string text)
     signal attachmentRequested()
@@ -31,12 +31,12 @@ Rectangle {
     }
     function _toggleInputMode() {
         if (composer.voiceMode) {
-            composerState.inputMode = CustomComposerViewModel.Text
+            composer.composerState.inputMode = CustomComposerViewModel.Text
             input.forceActiveFocus()
         } else {
             input.clear()
             input.focus = false
-            composerState.inputMode = CustomComposerViewModel.Voice
+            composer.composerState.inputMode = CustomComposerViewModel.Voice
         }
     }
     function focusInput() { input.forceActiveFocus() }
@@ -44,12 +44,13 @@ Rectangle {
     color: Theme.background
     implicitHeight: column.implicitHeight + 16
 
-    CustomComposerViewModel {
-        id: composerState
-        asr: ASRUtil
-        onRecognized: (text) => composer._handleSubmitted(text)
-        onMicDeviceUnavailable: micDialog.open()
-        onRecognitionFailed: (text) => Notices.showError(text)
+    readonly property CustomComposerViewModel composerState: CustomComposerViewModelFactory.create(composer)
+
+    Connections {
+        target: composer.composerState
+        function onRecognized(text) { composer._handleSubmitted(text) }
+        function onMicDeviceUnavailable() { micDialog.open() }
+        function onRecognitionFailed(text) { Notices.showError(text) }
     }
 
     MicDeviceDialog {
@@ -170,9 +171,9 @@ Rectangle {
                 VoiceInputButton {
                     Layout.fillWidth: true
                     visible: composer.voiceMode
-                    onStartRequested: composerState.startRecording()
-                    onStopRequested: composerState.stopRecording()
-                    onCancelRequested: composerState.cancelRecording()
+                    onStartRequested: composer.composerState.startRecording()
+                    onStopRequested: composer.composerState.stopRecording()
+                    onCancelRequested: composer.composerState.cancelRecording()
                 }
 
                 ComposerIconButton {
@@ -216,7 +217,8 @@ Rectangle {
                 onExited: drop.dragOver = false
                 onDropped: (event) => {
                     drop.dragOver = false
-                    const text = composerState.insertDroppedPaths(input.text, composerState.pathsOf(event.urls))
+                    const state = composer.composerState
+                    const text = state.insertDroppedPaths(input.text, state.pathsOf(event.urls))
                     if (text !== input.text) {
                         input.text = text
                         input.cursorPosition = text.length

@@ -172,6 +172,10 @@ Item {
             textFormat: Text.PlainText
             text: Notices.text
             wrapMode: Text.Wrap
+            // A notice may carry a whole message ("Copied: " and the copied text): a few lines say enough, and
+            // laying out no more keeps the window answering for a reply of half a million characters.
+            maximumLineCount: 4
+            elide: Text.ElideRight
             color: Theme.textOnAccent
             font.family: bar.textFamily
             font.pixelSize: 14

@@ -1,4 +1,4 @@
-#include "data/service/ASRUtil.h"
+#include "data/service/SpeechRecognizer.h"
 
 #include "util/AssetFile.h"
 #include "util/DetachedTask.h"
@@ -10,7 +10,7 @@
 #include <variant>
 
 namespace {
-Q_LOGGING_CATEGORY(lcAsr, "ASRUtil")
+Q_LOGGING_CATEGORY(lcAsr, "SpeechRecognizer")
 
 const QString kVadAsset = QStringLiteral("assets/silero_vad.onnx");
 const QString kModelAsset = QStringLiteral("assets/senseVoice/model.int8.onnx");
@@ -55,7 +55,7 @@ QStringList recognizeSegments(VoiceActivityDetector& detector, OfflineRecognizer
     QStringList texts;
     while (!detector.empty()) {
         const SpeechSegment segment = detector.front();
-        texts << recognizer.recognize(segment.samples, ASRUtil::sampleRate);
+        texts << recognizer.recognize(segment.samples, SpeechRecognizer::sampleRate);
         detector.pop();
     }
     return texts;
@@ -98,8 +98,9 @@ QString stateName(RecorderState state) {
 }
 } // namespace
 
-ASRUtil::ASRUtil(std::unique_ptr<MicrophoneRecorder> recorder, std::unique_ptr<SpeechEngineFactory> engines,
-                 QString supportFolder, QObject* parent)
+SpeechRecognizer::SpeechRecognizer(std::unique_ptr<MicrophoneRecorder> recorder,
+                                   std::unique_ptr<SpeechEngineFactory> engines, QString supportFolder,
+                                   QObject* parent)
     : QObject(parent), _recorder(std::move(recorder)), _engines(std::move(engines)),
       _supportFolder(std::move(supportFolder)) {
     _worker.setMaxThreadCount(1);
@@ -107,31 +108,30 @@ ASRUtil::ASRUtil(std::unique_ptr<MicrophoneRecorder> recorder, std::unique_ptr<S
     _worker.setExpiryTimeout(-1);
 }
 
-ASRUtil::~ASRUtil() {
+SpeechRecognizer::~SpeechRecognizer() {
     _worker.waitForDone();
 }
 
-void ASRUtil::init() {
+void SpeechRecognizer::init() {
     runDetached(initAsync(), lcAsr(), "init");
 }
 
-bool ASRUtil::isInitialized() const {
+bool SpeechRecognizer::isInitialized() const {
     return _initialization.isDone();
 }
 
-QCoro::Task<void> ASRUtil::initAsync() {
+QCoro::Task<void> SpeechRecognizer::initAsync() {
     if (_initialization.isDone() || _initializing)
         co_return;
     _initializing = true;
     try {
-        connect(_recorder.get(), &MicrophoneRecorder::stateChanged, this, &ASRUtil::_onRecorderStateChanged);
-        connect(_recorder.get(), &MicrophoneRecorder::chunkReceived, this, &ASRUtil::_handleChunk);
+        connect(_recorder.get(), &MicrophoneRecorder::stateChanged, this,
+                &SpeechRecognizer::_onRecorderStateChanged);
+        connect(_recorder.get(), &MicrophoneRecorder::chunkReceived, this, &SpeechRecognizer::_handleChunk);
         connect(_recorder.get(), &MicrophoneRecorder::streamEnded, this,
                 [] { qCInfo(lcAsr) << "stream stopped."; });
         co_await _createEngines();
         _initialization.complete();
-        if (_initCallback)
-            _initCallback();
         _initializing = false;
     } catch (...) {
         _initializing = false;
@@ -141,7 +141,7 @@ QCoro::Task<void> ASRUtil::initAsync() {
         // start. Without models (the usual case on a machine that never installed them) a banner at every
         // launch, over whatever screen happens to be open, would only be noise.
         if (_starting)
-            _reportError(QStringLiteral("语音引擎初始化失败"), error);
+            _reportError(_owner, QStringLiteral("语音引擎初始化失败"), error);
         else
             qCCritical(lcAsr).noquote() << QStringLiteral("语音引擎初始化失败 => ") + error;
         _initialization.complete();
@@ -149,7 +149,7 @@ QCoro::Task<void> ASRUtil::initAsync() {
 }
 
 // Loading the library and the models takes seconds: it happens on the worker, away from the window.
-QCoro::Task<void> ASRUtil::_createEngines() {
+QCoro::Task<void> SpeechRecognizer::_createEngines() {
     SpeechEngineFactory* engines = _engines.get();
     const QString root = engines->assetRoot();
     const QString folder = _supportFolder;
@@ -182,15 +182,14 @@ QCoro::Task<void> ASRUtil::_createEngines() {
     _buffer = std::make_unique<SampleRingBuffer>(bufferCapacity);
 }
 
-void ASRUtil::setCallbacks(TextCallback onError, TextCallback onResult, StateCallback onStateChanged,
-                           std::function<void()> initCallback) {
-    _onError = std::move(onError);
-    _onResult = std::move(onResult);
-    _onStateChanged = std::move(onStateChanged);
-    _initCallback = std::move(initCallback);
+void SpeechRecognizer::_setOwner(QObject* owner) {
+    if (owner == _owner)
+        return;
+    _owner = owner;
+    emit ownerChanged();
 }
 
-void ASRUtil::_onRecorderStateChanged(RecorderState state) {
+void SpeechRecognizer::_onRecorderStateChanged(RecorderState state) {
     _recorderState = state;
     qCInfo(lcAsr) << "录音状态:" << stateName(state);
     if (state == RecorderState::Recording) {
@@ -200,26 +199,36 @@ void ASRUtil::_onRecorderStateChanged(RecorderState state) {
         _recordingStarted = false;
         if (stoppedWithoutAudio && !_deviceErrorReported) {
             _deviceErrorReported = true;
-            _reportError(kNoDevice);
+            _reportError(_owner, kNoDevice);
         }
     }
-    if (_onStateChanged)
-        _onStateChanged(state);
+    emit stateChanged(_owner, state);
 }
 
-QCoro::Task<bool> ASRUtil::startAsync() {
-    if (_starting || _recorder->isRecording())
+QCoro::Task<bool> SpeechRecognizer::startAsync(QObject* owner) {
+    if (owner == _owner && (_starting || _recorder->isRecording()))
+        co_return true;
+    const QPointer<QObject> previous = _owner;
+    _setOwner(owner);
+    // A start under way records for whoever owns the microphone once it is ready.
+    if (_starting)
         co_return true;
     _starting = true;
     try {
         co_await _initialization;
-        co_await stopAsync();
+        co_await _stopAndFlush(previous);
+        // The owner stopped, or went, while the engines were still loading: nobody wants to talk any more.
+        if (!_owner) {
+            _starting = false;
+            co_return false;
+        }
         _recordingStarted = false;
         _audioReceived = false;
         _stopRequested = false;
 
         auto refuse = [this](const QString& message) {
-            _reportError(message);
+            _reportError(_owner, message);
+            _setOwner(nullptr);
             _starting = false;
             return false;
         };
@@ -242,24 +251,26 @@ QCoro::Task<bool> ASRUtil::startAsync() {
 
         _recorder->startStream(RecordConfig{});
         _starting = false;
-        co_return true;
+        co_return _owner == owner;
     } catch (...) {
         const QString error = textOf(std::current_exception());
         qCWarning(lcAsr) << "启动录音失败" << error;
-        _reportError(QStringLiteral("启动录音失败：") + error +
-                     QStringLiteral("\n若提示与麦克风设备相关，请检查 "
-                                    "系统设置-隐私-麦克风-“允许桌面应用访问你的麦克风”是否开启"));
+        _reportError(_owner, QStringLiteral("启动录音失败：") + error +
+                                 QStringLiteral("\n若提示与麦克风设备相关，请检查 "
+                                                "系统设置-隐私-麦克风-“允许桌面应用访问你的麦克风”是否开启"));
+        _setOwner(nullptr);
         _starting = false;
         co_return false;
     }
 }
 
-void ASRUtil::start() {
-    runDetached([](ASRUtil* self) -> QCoro::Task<void> { co_await self->startAsync(); }(this), lcAsr(),
-                "start");
+void SpeechRecognizer::start(QObject* owner) {
+    runDetached([](SpeechRecognizer* self,
+                   QObject* owner) -> QCoro::Task<void> { co_await self->startAsync(owner); }(this, owner),
+                lcAsr(), "start");
 }
 
-bool ASRUtil::_isEncoderSupported() {
+bool SpeechRecognizer::_isEncoderSupported() {
     if (_recorder->isEncoderSupported(AudioEncoder::Pcm16bits))
         return true;
     qCWarning(lcAsr) << "pcm16bits is not supported on this platform.";
@@ -272,7 +283,7 @@ bool ASRUtil::_isEncoderSupported() {
     return _recorder->isEncoderSupported(AudioEncoder::Pcm16bits);
 }
 
-void ASRUtil::_handleChunk(const QByteArray& pcm) {
+void SpeechRecognizer::_handleChunk(const QByteArray& pcm) {
     _audioReceived = true;
     if (!_buffer)
         return;
@@ -284,7 +295,9 @@ void ASRUtil::_handleChunk(const QByteArray& pcm) {
         return;
     VoiceActivityDetector* detector = _detector.get();
     OfflineRecognizer* recognizer = _recognizer.get();
-    _worker.start([this, detector, recognizer, windows = std::move(windows)] {
+    // Heard by whoever owns the microphone now, however late it is recognised.
+    const QPointer<QObject> heardBy = _owner;
+    _worker.start([this, heardBy, detector, recognizer, windows = std::move(windows)] {
         QStringList texts;
         try {
             for (const auto& window : windows) {
@@ -296,21 +309,31 @@ void ASRUtil::_handleChunk(const QByteArray& pcm) {
         }
         if (!texts.isEmpty())
             QMetaObject::invokeMethod(
-                this, [this, texts] { _deliver(texts, true); }, Qt::QueuedConnection);
+                this, [this, heardBy, texts] { _deliver(heardBy, texts, true); }, Qt::QueuedConnection);
     });
 }
 
-void ASRUtil::_deliver(const QStringList& texts, bool whileRecording) {
+void SpeechRecognizer::_deliver(QObject* heardBy, const QStringList& texts, bool whileRecording) {
+    if (!heardBy)
+        return;
     for (const QString& text : texts) {
         // A lone "嗯" is how the model hears breathing and background noise while the microphone is open.
         if (whileRecording && text == kFillerWord)
             continue;
-        if (_onResult)
-            _onResult(text);
+        emit recognized(heardBy, text);
     }
 }
 
-QCoro::Task<void> ASRUtil::stopAsync() {
+QCoro::Task<void> SpeechRecognizer::stopAsync(QObject* owner) {
+    if (!owner || owner != _owner)
+        co_return;
+    const QPointer<QObject> heardBy = _owner;
+    _setOwner(nullptr);
+    co_await _stopAndFlush(heardBy);
+}
+
+// The speech still in the detector was heard by heardBy.
+QCoro::Task<void> SpeechRecognizer::_stopAndFlush(QPointer<QObject> heardBy) {
     _stopRequested = true;
     _recorder->stop();
     if (!_detector || !_recognizer)
@@ -327,22 +350,22 @@ QCoro::Task<void> ASRUtil::stopAsync() {
     } catch (const std::exception& e) {
         qCWarning(lcAsr) << "识别失败" << e.what();
     }
-    _deliver(texts, false);
+    _deliver(heardBy, texts, false);
 }
 
-void ASRUtil::stop() {
-    runDetached(stopAsync(), lcAsr(), "stop");
+void SpeechRecognizer::stop(QObject* owner) {
+    runDetached(stopAsync(owner), lcAsr(), "stop");
 }
 
-void ASRUtil::pause() {
-    if (!_recorder->isRecording())
+void SpeechRecognizer::pause(QObject* owner) {
+    if (!owner || owner != _owner || !_recorder->isRecording())
         return;
     qCInfo(lcAsr) << "暂停录音";
     _recorder->pause();
 }
 
-void ASRUtil::resume() {
-    if (!_recorder->isPaused())
+void SpeechRecognizer::resume(QObject* owner) {
+    if (!owner || owner != _owner || !_recorder->isPaused())
         return;
     qCInfo(lcAsr) << "iOS 重新启动录音";
     try {
@@ -352,8 +375,7 @@ void ASRUtil::resume() {
     }
 }
 
-void ASRUtil::_reportError(const QString& message, const QString& error) {
+void SpeechRecognizer::_reportError(QObject* owner, const QString& message, const QString& error) {
     qCCritical(lcAsr).noquote() << (error.isEmpty() ? message : message + QStringLiteral(" => ") + error);
-    if (_onError)
-        _onError(message);
+    emit failed(owner, message);
 }

@@ -1,4 +1,4 @@
-#include "data/service/ASRUtil.h"
+#include "data/service/SpeechRecognizer.h"
 
 #include "support/FakeAsrStack.h"
 #include "support/RunTask.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,14 +29,35 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// An ASRUtil over the fakes, with the five model assets present, recording what reaches its callbacks.
-class ASRUtilTest : public ::testing::Test {
+// What a recogniser tells one screen that follows it: only the signals that name that screen.
+struct Heard {
+    Heard(SpeechRecognizer& recognizer, QObject* screen) {
+        QObject::connect(&recognizer, &SpeechRecognizer::failed,
+                         [this, screen](QObject* owner, const QString& e) {
+                             if (owner == screen)
+                                 errors << e;
+                         });
+        QObject::connect(&recognizer, &SpeechRecognizer::recognized,
+                         [this, screen](QObject* owner, const QString& t) {
+                             if (owner == screen)
+                                 results << t;
+                         });
+        QObject::connect(&recognizer, &SpeechRecognizer::stateChanged,
+                         [this, screen](QObject* owner, RecorderState s) {
+                             if (owner == screen)
+                                 states << s;
+                         });
+    }
+    QStringList errors, results;
+    QList<RecorderState> states;
+};
+
+// A SpeechRecognizer over the fakes, with the five model assets present, followed by one screen that starts
+// and stops it.
+class SpeechRecognizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         script->texts = {{100, "你好"}, {200, "今天天气怎么样"}, {300, "嗯"}, {400, ""}};
-        asr->setCallbacks([this](const QString& e) { errors << e; },
-                          [this](const QString& t) { results << t; },
-                          [this](RecorderState s) { states << s; }, [this] { ++initCallbacks; });
     }
 
     // An utterance: speech of one value, then enough silence to end it.
@@ -51,17 +73,19 @@ protected:
     QTemporaryDir& support = stack.support;
     std::shared_ptr<FakeSpeechScript>& script = stack.script;
     FakeMicrophoneRecorder* recorder = stack.recorder;
-    std::unique_ptr<ASRUtil>& asr = stack.asr;
-    QStringList errors, results;
-    QList<RecorderState> states;
-    int initCallbacks = 0;
+    std::unique_ptr<SpeechRecognizer>& asr = stack.asr;
+    QObject screen;
+    Heard heard{*asr, &screen};
+    QStringList& errors = heard.errors;
+    QStringList& results = heard.results;
+    QList<RecorderState>& states = heard.states;
 };
 
-TEST_F(ASRUtilTest, InitRunsOnceAndCopiesTheModelsIntoTheSupportFolder) {
+TEST_F(SpeechRecognizerTest, InitRunsOnceAndCopiesTheModelsIntoTheSupportFolder) {
     runTask(asr->initAsync());
     runTask(asr->initAsync());
     EXPECT_TRUE(asr->isInitialized());
-    EXPECT_EQ(initCallbacks, 1);
+    EXPECT_EQ(script->loads, 1);
     EXPECT_TRUE(errors.isEmpty());
     ASSERT_TRUE(script->vadConfig && script->recognizerConfig);
     EXPECT_EQ(script->vadConfig->model, QDir(support.path()).filePath("silero_vad.onnx"));
@@ -70,13 +94,13 @@ TEST_F(ASRUtilTest, InitRunsOnceAndCopiesTheModelsIntoTheSupportFolder) {
     EXPECT_EQ(readFile(script->recognizerConfig->tokens), "senseVoice/tokens.txt");
 }
 
-TEST_F(ASRUtilTest, StartTwiceInARowStartsTheRecorderOnce) {
+TEST_F(SpeechRecognizerTest, StartTwiceInARowStartsTheRecorderOnce) {
     runTask(asr->initAsync());
-    auto first = asr->startAsync();
-    auto second = asr->startAsync(); // while the first still runs
+    auto first = asr->startAsync(&screen);
+    auto second = asr->startAsync(&screen); // while the first still runs
     EXPECT_TRUE(runTask(std::move(second)));
     EXPECT_TRUE(runTask(std::move(first)));
-    EXPECT_TRUE(runTask(asr->startAsync())); // while recording
+    EXPECT_TRUE(runTask(asr->startAsync(&screen))); // while recording
     EXPECT_EQ(recorder->starts, 1);
     EXPECT_EQ(recorder->lastConfig->sampleRate, 16000);
     EXPECT_EQ(recorder->lastConfig->numChannels, 1);
@@ -85,11 +109,11 @@ TEST_F(ASRUtilTest, StartTwiceInARowStartsTheRecorderOnce) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(ASRUtilTest, StartBeforeInitHasFinishedWaitsForIt) {
+TEST_F(SpeechRecognizerTest, StartBeforeInitHasFinishedWaitsForIt) {
     QSemaphore gate;
     script->beforeRecognizer = [&] { gate.acquire(); };
     asr->init();
-    auto started = asr->startAsync();
+    auto started = asr->startAsync(&screen);
     QTest::qWait(50);
     EXPECT_FALSE(asr->isInitialized());
     EXPECT_EQ(recorder->starts, 0);
@@ -98,7 +122,57 @@ TEST_F(ASRUtilTest, StartBeforeInitHasFinishedWaitsForIt) {
     EXPECT_EQ(recorder->starts, 1);
 }
 
-TEST(ASRUtilInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
+TEST_F(SpeechRecognizerTest, AStopWhileTheEnginesLoadCallsTheWaitingStartOff) {
+    QSemaphore gate;
+    script->beforeRecognizer = [&] { gate.acquire(); };
+    asr->init();
+    auto started = asr->startAsync(&screen);
+    runTask(asr->stopAsync(&screen));
+    gate.release();
+    EXPECT_FALSE(runTask(std::move(started)));
+    EXPECT_EQ(recorder->starts, 0) << "nobody is left to listen to";
+    EXPECT_EQ(asr->owner(), nullptr);
+}
+
+// The composer and a voice screen follow one recogniser: the one that started last owns the microphone, and
+// each hears only what was said while it owned it.
+TEST_F(SpeechRecognizerTest, TheMicrophoneHasOneOwnerAndEachHearsOnlyWhatWasSaidToIt) {
+    QObject other;
+    Heard heardByOther(*asr, &other);
+    QSignalSpy ownerChanged(asr.get(), &SpeechRecognizer::ownerChanged);
+    runTask(asr->initAsync());
+    ASSERT_TRUE(runTask(asr->startAsync(&screen)));
+    EXPECT_EQ(asr->owner(), &screen);
+    recorder->push(FakeMicrophoneRecorder::samples(100, 1600)); // "你好", not ended yet
+
+    ASSERT_TRUE(runTask(asr->startAsync(&other))); // takes the microphone over
+    EXPECT_EQ(asr->owner(), &other);
+    EXPECT_EQ(ownerChanged.size(), 2);
+    EXPECT_EQ(results, QStringList{"你好"}) << "what was said to the first screen stays with it";
+    EXPECT_EQ(recorder->starts, 2);
+    say(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heardByOther.results.isEmpty(); }, 5000));
+    EXPECT_EQ(heardByOther.results, QStringList{"今天天气怎么样"});
+    EXPECT_EQ(results, QStringList{"你好"});
+
+    // Only the owner stops, pauses or resumes it.
+    asr->pause(&screen);
+    runTask(asr->stopAsync(&screen));
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_EQ(recorder->pauses, 0);
+    asr->pause(&other);
+    asr->resume(&screen);
+    EXPECT_EQ(recorder->pauses, 1);
+    EXPECT_EQ(recorder->resumes, 0);
+    asr->resume(&other);
+    EXPECT_EQ(recorder->resumes, 1);
+    runTask(asr->stopAsync(&other));
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_EQ(asr->owner(), nullptr);
+    EXPECT_TRUE(errors.isEmpty() && heardByOther.errors.isEmpty());
+}
+
+TEST(SpeechRecognizerInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
     const struct {
         const char* name;
         std::function<void(FakeSpeechScript&)> breakIt;
@@ -119,15 +193,14 @@ TEST(ASRUtilInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
         // Nobody waits to talk while it fails: only a start says so, with the reason.
         FakeAsrStack quiet(c.withModels);
         c.breakIt(*quiet.script);
-        QStringList errors;
-        int initCallbacks = 0;
-        quiet.asr->setCallbacks([&](const QString& e) { errors << e; }, {}, {}, [&] { ++initCallbacks; });
+        QObject screen;
+        Heard heard(*quiet.asr, &screen);
+        const QStringList& errors = heard.errors;
         runTask(quiet.asr->initAsync());
         EXPECT_TRUE(quiet.asr->isInitialized()) << c.name;
         EXPECT_TRUE(errors.isEmpty()) << c.name;
-        EXPECT_EQ(initCallbacks, 0) << c.name;
         runTask(quiet.asr->initAsync()); // not retried
-        EXPECT_FALSE(runTask(quiet.asr->startAsync())) << c.name;
+        EXPECT_FALSE(runTask(quiet.asr->startAsync(&screen))) << c.name;
         ASSERT_EQ(errors.size(), 1) << c.name;
         EXPECT_TRUE(errors[0].startsWith(notReady)) << c.name;
         EXPECT_TRUE(errors[0].contains(c.reason)) << c.name << " " << errors[0].toStdString();
@@ -138,10 +211,10 @@ TEST(ASRUtilInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
         // A start waiting for it hears of the failure itself, then of its refusal.
         FakeAsrStack waiting(c.withModels);
         c.breakIt(*waiting.script);
-        QStringList waitingErrors;
-        waiting.asr->setCallbacks([&](const QString& e) { waitingErrors << e; }, {});
+        Heard heardWaiting(*waiting.asr, &screen);
+        const QStringList& waitingErrors = heardWaiting.errors;
         waiting.asr->init();
-        EXPECT_FALSE(runTask(waiting.asr->startAsync())) << c.name;
+        EXPECT_FALSE(runTask(waiting.asr->startAsync(&screen))) << c.name;
         ASSERT_EQ(waitingErrors.size(), 2) << c.name;
         EXPECT_EQ(waitingErrors[0], "语音引擎初始化失败") << c.name;
         EXPECT_TRUE(waitingErrors[1].startsWith(notReady)) << c.name;
@@ -149,7 +222,7 @@ TEST(ASRUtilInitTest, AFailedInitIsReportedToWhoeverWantsToTalk) {
     }
 }
 
-TEST_F(ASRUtilTest, StartRefusesWhatCannotRecordWithItsReason) {
+TEST_F(SpeechRecognizerTest, StartRefusesWhatCannotRecordWithItsReason) {
     const struct {
         const char* name;
         std::function<void(FakeMicrophoneRecorder&)> setUp;
@@ -180,42 +253,44 @@ TEST_F(ASRUtilTest, StartRefusesWhatCannotRecordWithItsReason) {
         c.setUp(*recorder);
         errors.clear();
         const int startsBefore = recorder->starts;
-        const bool started = runTask(asr->startAsync());
+        const bool started = runTask(asr->startAsync(&screen));
         if (c.error.isEmpty()) {
             EXPECT_TRUE(started) << c.name;
             EXPECT_TRUE(errors.isEmpty()) << c.name;
             EXPECT_EQ(recorder->starts, startsBefore + 1) << c.name;
+            EXPECT_EQ(asr->owner(), &screen) << c.name;
         } else {
             EXPECT_FALSE(started) << c.name;
             EXPECT_EQ(errors, QStringList{c.error}) << c.name;
+            EXPECT_EQ(asr->owner(), nullptr) << c.name << ": a refused start leaves the microphone to nobody";
         }
     }
 }
 
-TEST_F(ASRUtilTest, ARecorderThatStopsByItselfWithoutAudioIsReportedOncePerRun) {
+TEST_F(SpeechRecognizerTest, ARecorderThatStopsByItselfWithoutAudioIsReportedOncePerRun) {
     runTask(asr->initAsync());
     recorder->selfStopping = true;
-    EXPECT_TRUE(runTask(asr->startAsync()));
+    EXPECT_TRUE(runTask(asr->startAsync(&screen)));
     EXPECT_EQ(errors, QStringList{kNoDevice});
     EXPECT_EQ(states, (QList<RecorderState>{RecorderState::Recording, RecorderState::Stopped}));
-    EXPECT_TRUE(runTask(asr->startAsync()));
+    EXPECT_TRUE(runTask(asr->startAsync(&screen)));
     EXPECT_EQ(errors, QStringList{kNoDevice});
     EXPECT_EQ(recorder->starts, 2);
 }
 
-TEST_F(ASRUtilTest, AStopThatWasAskedForOrFollowsAudioIsNoDeviceError) {
+TEST_F(SpeechRecognizerTest, AStopThatWasAskedForOrFollowsAudioIsNoDeviceError) {
     runTask(asr->initAsync());
-    EXPECT_TRUE(runTask(asr->startAsync()));
-    runTask(asr->stopAsync());
-    EXPECT_TRUE(runTask(asr->startAsync()));
+    EXPECT_TRUE(runTask(asr->startAsync(&screen)));
+    runTask(asr->stopAsync(&screen));
+    EXPECT_TRUE(runTask(asr->startAsync(&screen)));
     recorder->push(FakeMicrophoneRecorder::samples(0, 100));
     recorder->setState(RecorderState::Stopped); // by itself, after audio came
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(ASRUtilTest, PhrasesArriveInOrderWhileRecordingAndAFillerIsDroppedThere) {
+TEST_F(SpeechRecognizerTest, PhrasesArriveInOrderWhileRecordingAndAFillerIsDroppedThere) {
     runTask(asr->initAsync());
-    ASSERT_TRUE(runTask(asr->startAsync()));
+    ASSERT_TRUE(runTask(asr->startAsync(&screen)));
     say(100);
     say(300); // "嗯"
     say(200);
@@ -226,31 +301,31 @@ TEST_F(ASRUtilTest, PhrasesArriveInOrderWhileRecordingAndAFillerIsDroppedThere) 
     EXPECT_EQ(script->recognized, 4);
 }
 
-TEST_F(ASRUtilTest, StopDeliversTheSpeechInProgressUnfiltered) {
+TEST_F(SpeechRecognizerTest, StopDeliversTheSpeechInProgressUnfiltered) {
     runTask(asr->initAsync());
-    ASSERT_TRUE(runTask(asr->startAsync()));
+    ASSERT_TRUE(runTask(asr->startAsync(&screen)));
     recorder->push(FakeMicrophoneRecorder::samples(300, 1600)); // "嗯", not yet ended by silence
-    runTask(asr->stopAsync());
+    runTask(asr->stopAsync(&screen));
     EXPECT_EQ(results, QStringList{"嗯"});
     EXPECT_EQ(recorder->stops, 2); // the stop at start, and this one
 
-    ASSERT_TRUE(runTask(asr->startAsync()));
+    ASSERT_TRUE(runTask(asr->startAsync(&screen)));
     recorder->push(FakeMicrophoneRecorder::samples(400, 1600));
-    runTask(asr->stopAsync());
+    runTask(asr->stopAsync(&screen));
     EXPECT_EQ(results, (QStringList{"嗯", ""}));
 }
 
-TEST_F(ASRUtilTest, PauseAndResumeOnlyFromTheMatchingState) {
+TEST_F(SpeechRecognizerTest, PauseAndResumeOnlyFromTheMatchingState) {
     runTask(asr->initAsync());
-    asr->pause();
-    asr->resume();
+    asr->pause(&screen);
+    asr->resume(&screen);
     EXPECT_EQ(recorder->pauses, 0);
     EXPECT_EQ(recorder->resumes, 0);
-    ASSERT_TRUE(runTask(asr->startAsync()));
-    asr->resume();
-    asr->pause();
-    asr->pause();
-    asr->resume();
+    ASSERT_TRUE(runTask(asr->startAsync(&screen)));
+    asr->resume(&screen);
+    asr->pause(&screen);
+    asr->pause(&screen);
+    asr->resume(&screen);
     EXPECT_EQ(recorder->pauses, 1);
     EXPECT_EQ(recorder->resumes, 1);
     EXPECT_EQ(states.last(), RecorderState::Recording);
