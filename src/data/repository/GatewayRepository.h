@@ -79,6 +79,11 @@ public:
     QCoro::Task<void> reconnect();
     QCoro::Task<void> disconnect();
     QCoro::Task<GatewayOperationResult<HelloOk>> probeServer(GatewayConnectConfig config);
+    // One handshake that becomes the app's connection if the gateway accepts it and the caller still wants it
+    // when it does; if not, the connection there was stays as it was and the result says why. Never throws for a
+    // refusal.
+    QCoro::Task<GatewayOperationResult<HelloOk>> connectIfAccepted(GatewayConnectConfig config,
+                                                                   std::function<bool()> stillWanted);
     QCoro::Task<Json> requestKnown(QString method, std::optional<Json> params = std::nullopt,
                                    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     std::optional<QStringList> grantedScopes() const;
@@ -208,7 +213,13 @@ private:
 
     // connection
     QCoro::Task<void> _connectWithMark(GatewayConnectConfig config, bool reconnecting);
-    QCoro::Task<void> _ensureSession(GatewayConnectConfig config);
+    // What becomes of a session whose handshake failed: kept, so that its own back-off goes on trying, or
+    // dropped, leaving the connection there was.
+    enum class OnRefusal { keepTrying, drop };
+    // False when the new session was not adopted after all (the repository was shut down meanwhile, or the
+    // caller no longer wants it).
+    QCoro::Task<bool> _ensureSession(GatewayConnectConfig config, OnRefusal onRefusal = OnRefusal::keepTrying,
+                                     std::function<bool()> stillWanted = {});
     QCoro::Task<void> _markConnected();
     void _retireSession(std::unique_ptr<GatewaySession> session, const char* failureLog);
     void _handleDisconnect(const QString& reason);

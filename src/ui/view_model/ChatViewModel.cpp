@@ -124,12 +124,14 @@ bool ChatViewModel::isLoadingOlderMessages() const {
     return _gateway.olderHistoryLoading();
 }
 
-QCoro::Task<void> ChatViewModel::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
-    return _gateway.sendChatMessage(std::move(text), std::move(attachments));
-}
-
-QCoro::Task<void> ChatViewModel::abortMessage() {
-    return _gateway.abortMessage();
+QCoro::Task<void> ChatViewModel::sendInterrupting(QString text) {
+    QPointer<ChatViewModel> self(this);
+    if (!_gateway.runId().isEmpty()) {
+        co_await _stopRun();
+        if (!self)
+            co_return;
+    }
+    co_await _gateway.sendChatMessage(std::move(text));
 }
 QCoro::Task<void> ChatViewModel::loadModels() {
     return _gateway.listModels();
@@ -308,15 +310,8 @@ QCoro::Task<void> ChatViewModel::sendMessageAsync(QString text) {
     QPointer<ChatViewModel> self(this);
     if (text.trimmed().isEmpty())
         co_return;
-    // The text goes out once the run is stopped: sent while it still runs, the gateway would put it into that
-    // run, which the abort then ends.
-    if (!_gateway.runId().isEmpty()) {
-        co_await _stopRun();
-        if (!self)
-            co_return;
-    }
     try {
-        co_await _gateway.sendChatMessage(text);
+        co_await sendInterrupting(text);
     } catch (...) {
         if (self)
             self->_showError(std::current_exception());

@@ -66,8 +66,9 @@ public:
     bool hasOlderMessages() const;
     bool isLoadingOlderMessages() const;
 
-    QCoro::Task<void> sendChatMessage(QString text, QList<OutgoingAttachment> attachments = {});
-    QCoro::Task<void> abortMessage();
+    // Sends the text once the run in progress, if any, is stopped: sent while a run still goes, the gateway
+    // would put it into that run, which the abort then ends. A failed send throws.
+    QCoro::Task<void> sendInterrupting(QString text);
     QCoro::Task<void> loadModels();
     QCoro::Task<void> setSessionConfig(std::optional<QString> model, std::optional<QString> thinkingLevel);
     QCoro::Task<void> sendTalkSpeak(QString text);
