@@ -92,6 +92,12 @@ ChatMessage assistantReply(const QString& text) {
                        .content = {ChatMessageContent{.text = text}}};
 }
 
+// The reply streaming as the repository announces it: grown by piece after its first kept characters.
+void growReply(GatewayRepository& repo, QString& reply, const QString& piece) {
+    emit repo.replyDelta(ChatReplyDelta{QStringLiteral("streaming"), std::nullopt, reply.size(), piece});
+    reply += piece;
+}
+
 // The app on its chat screen, connected to nothing, with a conversation of the given length. The events its
 // gateway session would pass on can be pushed by hand.
 struct ChatWindow {
@@ -176,11 +182,8 @@ void runChat(benchmark::State& state, bool streaming) {
     // meanwhile, as a socket read would.
     QObject::connect(&tick, &QTimer::timeout, [&] {
         while (deltas < streamClock.elapsed() / 5) {
-            reply += words.mid(deltas % words.size(), 3);
-            if (deltas % 40 == 39)
-                reply += QStringLiteral("\n\n");
+            growReply(repo, reply, words.mid(deltas % words.size(), 3) + (deltas % 40 == 39 ? QStringLiteral("\n\n") : QString()));
             ++deltas;
-            emit repo.messageEvent(assistantReply(reply));
         }
     });
 
@@ -227,16 +230,14 @@ void BM_FramesPerSlowDelta(benchmark::State& state) {
     int frames = 0;
     QObject::connect(chat.window, &QQuickWindow::frameSwapped, chat.window, [&] { ++frames; });
     constexpr int kDeltas = 25;
-    QString reply = QStringLiteral("开始");
-    emit chat.repo().messageEvent(assistantReply(reply));
+    QString reply;
+    growReply(chat.repo(), reply, QStringLiteral("开始"));
     runFor(1000); // the new bubble's insertion animation is over
     for (auto _ : state) {
         frames = 0;
         for (int i = 0; i < kDeltas; ++i) {
-            reply += QStringLiteral(" 又一段文字");
-            if (i % 5 == 4)
-                reply += QStringLiteral("\n\n新段落");
-            emit chat.repo().messageEvent(assistantReply(reply));
+            growReply(chat.repo(), reply,
+                      QStringLiteral(" 又一段文字") + (i % 5 == 4 ? QStringLiteral("\n\n新段落") : QString()));
             runFor(200);
         }
     }
@@ -392,7 +393,7 @@ void streamReply(benchmark::State& state, const QList<QString>& pieces, int stre
     if (!chat.open(state, 10))
         return;
     chat.adoptSession();
-    const HiveChatController& list = *chat.app.providers().chatViewModel().messages();
+    const ChatMessageListModel& list = *chat.app.providers().chatViewModel().messages();
     const QString end = pieces.join(QString()).trimmed().right(8);
     for (auto _ : state) {
         StallProbe probe;

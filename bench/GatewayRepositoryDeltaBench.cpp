@@ -25,8 +25,8 @@ struct DrivenRepository {
     GatewayRepository repo;
     GatewayPushHandler push;
     int emitted = 0;
-    // The last message, kept as a listener that keeps what it is given would keep it.
-    std::optional<ChatMessage> held;
+    // The last change, kept as a listener that keeps what it is given would keep it.
+    std::optional<ChatReplyDelta> held;
     bool holding = false;
     // The chat screen's view model listening, as in the app.
     TempStorage storage;
@@ -45,7 +45,7 @@ struct DrivenRepository {
                                                     std::nullopt, onPush, onDisconnect, timings,
                                                     [] { return DeviceIdentity(); });
         });
-        QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage& m) {
+        QObject::connect(&repo, &GatewayRepository::replyDelta, [this](const ChatReplyDelta& m) {
             ++emitted;
             if (holding)
                 held = m;
@@ -83,8 +83,8 @@ void BM_StreamedDeltas(benchmark::State& state) {
         double(state.iterations() * deltas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
         benchmark::Counter::kIs1000);
 }
-// Second argument, the listener: 0 none; 1 one that keeps the last message, so the next delta cannot grow the
-// shared text in place; 2 the chat screen's view model, drawing a frame every kDeltasPerFrame deltas.
+// Second argument, the listener: 0 none; 1 one that keeps the last change it was given; 2 the chat screen's
+// view model, drawing a frame every kDeltasPerFrame deltas.
 BENCHMARK(BM_StreamedDeltas)->ArgsProduct({{1000, 10000, 40000}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 } // namespace

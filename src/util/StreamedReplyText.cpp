@@ -14,7 +14,8 @@ constexpr qsizetype kMarkerReach = 5;
 StreamedReplyText::StreamedReplyText(QString visible)
     : _text(std::move(visible)), _marked(mayHoldMediaMarker(_text)) {}
 
-void StreamedReplyText::append(QStringView piece) {
+qsizetype StreamedReplyText::append(QStringView piece) {
+    const qsizetype before = _text.size();
     const qsizetype junction = std::max<qsizetype>(0, _text.size() - kMarkerReach);
     _text += piece;
     if (!_marked)
@@ -22,8 +23,9 @@ void StreamedReplyText::append(QStringView piece) {
     if (_marked) {
         _text = splitMediaFromOutput(_text).text;
         _marked = mayHoldMediaMarker(_text);
-        return;
+        return 0;
     }
     // The text before the piece ended in a visible character, so this scan stops within the piece.
     _text.truncate(EcmaText::trimmedEnd(_text).size());
+    return before;
 }

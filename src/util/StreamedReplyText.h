@@ -14,8 +14,9 @@ public:
     // Starts from a text that is already visible text (a split's text part).
     explicit StreamedReplyText(QString visible);
 
-    // The text part of splitMediaFromOutput(text() + piece) becomes the text.
-    void append(QStringView piece);
+    // The text part of splitMediaFromOutput(text() + piece) becomes the text. Returns how many characters
+    // at its start the text had before and kept: all of them while no marker was split off, else none.
+    qsizetype append(QStringView piece);
     const QString& text() const { return _text; }
 
 private:

@@ -1,5 +1,6 @@
 #include "data/repository/GatewayRepository.h"
 #include "support/E2eGateway.h"
+#include "support/EachReportedMessage.h"
 #include "support/RunTask.h"
 #include "support/TempDeviceIdentity.h"
 #include "ui/view_model/ExecApprovalViewModel.h"
@@ -24,7 +25,7 @@ class ExecRequestEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gateway.isReady()) << gateway.error().toStdString();
-        QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage& m) {
+        onEachReportedMessage(repo, [this](const ChatMessage& m) {
             if (m.role == QLatin1String("assistant"))
                 replies[m.id] = m.content.value(0).text.value_or(QString());
         });

@@ -1,6 +1,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/service/GatewaySession.h"
 #include "support/E2eGateway.h"
+#include "support/EachReportedMessage.h"
 #include "support/RunTask.h"
 #include "support/TcpRelay.h"
 #include "support/TempDeviceIdentity.h"
@@ -30,7 +31,7 @@ TEST_F(GatewayRepositoryChatTest, ChatStreamsIntoOneMessageAndSessionsCanBeManag
     QList<ChatMessage> messages;
     QStringList spoken;
     int histories = 0;
-    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { messages << m; });
+    onEachReportedMessage(repo, [&](const ChatMessage& m) { messages << m; });
     QObject::connect(&repo, &GatewayRepository::pendingRunEvent, [&](const QString& t) { spoken << t; });
     QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent, [&](const QList<ChatMessage>&) { ++histories; });
 
@@ -89,7 +90,7 @@ TEST_F(GatewayRepositoryChatTest, AReplyStreamingWhenTheConnectionDropsEndsCompl
     QList<ChatMessage> messages;
     QStringList finished;
     int histories = 0;
-    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { messages << m; });
+    onEachReportedMessage(repo, [&](const ChatMessage& m) { messages << m; });
     QObject::connect(&repo, &GatewayRepository::pendingRunEvent, [&](const QString& t) { finished << t; });
     QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent, [&](const QList<ChatMessage>&) { ++histories; });
     runTask(repo.connect(GatewayConnectConfig::fromServer(ServerConfig{
@@ -142,7 +143,7 @@ TEST_F(GatewayRepositoryChatTest, AReplyThatEndsWhileTheConnectionIsDownIsOverOn
         });
     QList<QList<ChatMessage>> histories;
     bool replyBegan = false;
-    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) {
+    onEachReportedMessage(repo, [&](const ChatMessage& m) {
         replyBegan = replyBegan || m.role == QLatin1String("assistant");
     });
     QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent,
@@ -192,7 +193,7 @@ TEST_F(GatewayRepositoryChatTest, ARunInAnotherSessionStaysOutOfTheOpenChat) {
     GatewayRepository shown{identity.provider()};
     QList<ChatMessage> seen;
     int histories = 0;
-    QObject::connect(&shown, &GatewayRepository::messageEvent, [&](const ChatMessage& m) { seen << m; });
+    onEachReportedMessage(shown, [&](const ChatMessage& m) { seen << m; });
     QObject::connect(&shown, &GatewayRepository::sessionUpdateEvent,
                      [&](const QList<ChatMessage>&) { ++histories; });
     runTask(shown.connect(config()));

@@ -77,6 +77,7 @@ TEST_F(ChatScreenTest, EnterSendsShiftEnterBreaksTheLineAndStopEndsTheRun) {
     gateway.sendChatEvent({{"runId", toStd(run)}, {"state", "delta"}, {"deltaText", "lo **there**"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().contains("assistant: Hello **there**"); }));
     EXPECT_EQ(shownMessages().size(), 2) << "the reply grows in one bubble and replaces the indicator";
+    shoot("chat-streamed-reply");
 
     clickOn("stopButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.abort").size() == 1; }));

@@ -22,30 +22,43 @@ ChatMessage assistant(const QString& id, const QString& text) {
     return ChatMessage{.id = id, .role = "assistant", .content = {ChatMessageContent{.text = text}}};
 }
 
-// One line per operation on the list, in order: "insert 0 id", "update 1 id", "remove 2 id", "set 3".
-QStringList operationsOf(const QSignalSpy& spy) {
-    QStringList out;
-    for (const QList<QVariant>& args : spy) {
-        const auto op = args.first().value<ChatOperation>();
-        if (const auto* i = std::get_if<ChatInsertOperation>(&op))
-            out << QStringLiteral("insert %1 %2").arg(i->index).arg(i->message.id);
-        else if (const auto* u = std::get_if<ChatUpdateOperation>(&op))
-            out << QStringLiteral("update %1 %2").arg(u->index).arg(u->newMessage.id);
-        else if (const auto* r = std::get_if<ChatRemoveOperation>(&op))
-            out << QStringLiteral("remove %1 %2")
-                       .arg(r->index)
-                       .arg(r->message.kind == ChatDisplayMessage::Kind::Custom ? QStringLiteral("typing")
-                                                                                : r->message.id);
-        else
-            out << QStringLiteral("set %1").arg(std::get<ChatSetOperation>(op).messages.size());
+// What the chat list told its views, one line per change of rows in order: "insert 0 id", "update 1 id",
+// "remove 2 id" ("typing" for the indicator), "set 3". A row told only that its group edge moved is left out.
+class ListChanges {
+public:
+    explicit ListChanges(ChatMessageListModel& list) : _list(list) {
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &list, [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                _lines << "insert " + describe(row);
+        });
+        QObject::connect(&list, &QAbstractItemModel::dataChanged, &list,
+                         [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                             if (roles.isEmpty())
+                                 for (int row = from.row(); row <= to.row(); ++row)
+                                     _lines << "update " + describe(row);
+                         });
+        QObject::connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, &list,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 _lines << "remove " + describe(row);
+                         });
+        QObject::connect(&list, &QAbstractItemModel::modelReset, &list,
+                         [this] { _lines << QStringLiteral("set %1").arg(_list.rowCount()); });
     }
-    return out;
-}
+    QStringList take() { return std::exchange(_lines, {}); }
+
+private:
+    QString describe(int row) const {
+        const ChatDisplayMessage& m = _list.messages().at(row);
+        return QStringLiteral("%1 %2").arg(row).arg(m.isTypingIndicator() ? QStringLiteral("typing") : m.id);
+    }
+    ChatMessageListModel& _list;
+    QStringList _lines;
+};
 
 class ChatViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qRegisterMetaType<ChatOperation>();
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
         gateway.methods["chat.history"] = [](const Json& r) {
             return FakeGateway::ok(
@@ -90,23 +103,33 @@ protected:
 };
 
 TEST_F(ChatViewModelTest, AStreamedReplyChangesTheListOncePerFrameWithItsNewestText) {
-    QSignalSpy operations(viewModel.messages(), &HiveChatController::operation);
+    ListChanges changes(*viewModel.messages());
+    const auto grow = [&](QString& text, const QString& piece) {
+        emit repo.replyDelta(ChatReplyDelta{"reply", "run", text.size(), piece});
+        text += piece;
+    };
     QString text;
     for (int i = 0; i < 200; ++i)
-        emit repo.messageEvent(assistant("reply", text += "x"));
+        grow(text, "x");
     emit repo.messageEvent(assistant("other", "second message"));
     EXPECT_TRUE(shown().isEmpty()); // nothing before the frame
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !operations.isEmpty(); }, 1000));
-    EXPECT_EQ(operationsOf(operations), (QStringList{"insert 0 reply", "insert 1 other"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().isEmpty(); }, 1000));
+    EXPECT_EQ(changes.take(), (QStringList{"insert 0 reply", "insert 1 other"}));
     EXPECT_EQ(shown(), (QStringList{"assistant: " + text, "assistant: second message"}));
 
-    operations.clear();
     for (int i = 0; i < 50; ++i)
-        emit repo.messageEvent(assistant("reply", text += "y"));
+        grow(text, "y");
     viewModel.flushPending();
-    EXPECT_EQ(operationsOf(operations), QStringList{"update 0 reply"});
+    EXPECT_EQ(changes.take(), QStringList{"update 0 reply"});
     EXPECT_EQ(shown().first(), "assistant: " + text);
+
+    // A change that keeps only the start of the text: the rest is replaced.
+    emit repo.replyDelta(ChatReplyDelta{"reply", "run", 3, "z"});
+    emit repo.replyEnded("reply");
+    viewModel.flushPending();
+    EXPECT_EQ(changes.take(), QStringList{"update 0 reply"});
+    EXPECT_EQ(shown().first(), "assistant: xxxz");
 }
 
 TEST_F(ChatViewModelTest, TheTypingIndicatorGivesWayToNewMessagesOnly) {
@@ -115,14 +138,14 @@ TEST_F(ChatViewModelTest, TheTypingIndicatorGivesWayToNewMessagesOnly) {
     runTask(viewModel.sendMessageAsync("question"));
     EXPECT_EQ(shown(), (QStringList{"assistant: first", "me: question", "typing"}));
 
-    QSignalSpy operations(viewModel.messages(), &HiveChatController::operation);
+    ListChanges changes(*viewModel.messages());
     emit repo.messageEvent(assistant("a", "first, grown"));
     viewModel.flushPending();
     EXPECT_EQ(shown(), (QStringList{"assistant: first, grown", "me: question", "typing"}));
 
     emit repo.messageEvent(assistant("b", "second"));
     viewModel.flushPending();
-    EXPECT_EQ(operationsOf(operations), (QStringList{"update 0 a", "remove 2 typing", "insert 2 b"}));
+    EXPECT_EQ(changes.take(), (QStringList{"update 0 a", "remove 2 typing", "insert 2 b"}));
     EXPECT_EQ(shown(), (QStringList{"assistant: first, grown", "me: question", "assistant: second"}));
 }
 
@@ -165,6 +188,30 @@ TEST_F(ChatViewModelTest, SendingAbortsTheRunningReplyAndTheEndOfTheRunRemovesTh
     gateway.sendChatEvent({{"runId", toStd(repo.runId())}, {"state", "final"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.running(); }, 2000));
     EXPECT_FALSE(shown().contains("typing"));
+}
+
+TEST_F(ChatViewModelTest, TextSentWhileAReplyRunsGoesOutOnlyOnceTheAbortIsAnswered) {
+    connectGateway();
+    runTask(viewModel.sendMessageAsync("first"));
+    const QString firstRun = repo.runId();
+    // The gateway holds its answer to the abort until the test gives it.
+    std::optional<Json> abort;
+    gateway.methods["chat.abort"] = [&](const Json& r) -> std::optional<Json> {
+        abort = r;
+        return std::nullopt;
+    };
+    QCoro::Task<void> sending = viewModel.sendMessageAsync("second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return abort.has_value(); }, 2000));
+    EXPECT_EQ((*abort)["params"]["runId"], toStd(firstRun));
+    QTest::qWait(100);
+    EXPECT_EQ(gateway.requests("chat.send").size(), 1) << "sent into the run the abort is ending";
+
+    gateway.send(FakeGateway::ok(*abort, Json::object()));
+    runTask(std::move(sending));
+    ASSERT_EQ(gateway.requests("chat.send").size(), 2);
+    EXPECT_EQ(gateway.requests("chat.send")[1]["params"]["message"], "second");
+    EXPECT_NE(repo.runId(), firstRun);
+    EXPECT_TRUE(viewModel.running());
 }
 
 TEST_F(ChatViewModelTest, AReplyWhoseRunEndsBeforeTheFrameShowsItsLastText) {

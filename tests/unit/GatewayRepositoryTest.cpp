@@ -1,4 +1,5 @@
 #include "data/repository/GatewayRepository.h"
+#include "support/EachReportedMessage.h"
 
 #include "app/Logging.h"
 #include "data/service/GatewayErrors.h"
@@ -24,6 +25,8 @@ protected:
     FakeGateway gateway;
     GatewayRepository repo;
     QList<ChatMessage> messages;
+    // The messages of the streamed replies that ended.
+    QStringList endedReplies;
     QStringList spoken;
     QList<QList<ChatMessage>> histories;
     Json history = Json{{"sessionInfo", {{"thinkingOptions", {"off", "low", "high"}}, {"model", "fake/model"}}},
@@ -34,7 +37,8 @@ protected:
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x05'))));
         gateway.methods["chat.history"] = [this](const Json& r) { return FakeGateway::ok(r, history); };
         gateway.methods["sessions.list"] = [this](const Json& r) { return FakeGateway::ok(r, sessionsList); };
-        QObject::connect(&repo, &GatewayRepository::messageEvent, [this](const ChatMessage& m) { messages << m; });
+        onEachReportedMessage(repo, [this](const ChatMessage& m) { messages << m; });
+        QObject::connect(&repo, &GatewayRepository::replyEnded, [this](const QString& id) { endedReplies << id; });
         QObject::connect(&repo, &GatewayRepository::pendingRunEvent, [this](const QString& t) { spoken << t; });
         QObject::connect(&repo, &GatewayRepository::sessionUpdateEvent,
                          [this](const QList<ChatMessage>& h) { histories << h; });
@@ -276,7 +280,7 @@ TEST_F(GatewayRepositoryTest, ARunThatEndedWhileAwayIsOverAfterTheReconnect) {
         ASSERT_EQ(histories.last().size(), 2);
         EXPECT_EQ(histories.last().last().content[0].text, QString("Hello"));
         EXPECT_EQ(repo.runId(), c.stillRunning ? runId : QString());
-        EXPECT_EQ(repo.streamingMessage(messages.last().id).has_value(), c.stillRunning);
+        EXPECT_EQ(endedReplies.contains(messages.last().id), !c.stillRunning);
         // A later history of the same session leaves a run started since alone.
         if (!c.stillRunning) {
             runTask(repo.sendChatMessage("again"));

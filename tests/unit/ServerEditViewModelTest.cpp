@@ -3,9 +3,9 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
 #include "support/FakeGateway.h"
+#include "support/RunTask.h"
 #include "support/TempDeviceIdentity.h"
 #include "support/TempStorage.h"
-#include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 #include "ui/view_model/ServerViewModel.h"
@@ -24,7 +24,6 @@ protected:
     std::unique_ptr<ServerRepository> servers;
     GatewayRepository gateway{identity.provider()};
     std::unique_ptr<ServerViewModel> serverViewModel;
-    std::unique_ptr<ConnViewModel> connViewModel;
     std::unique_ptr<Router> router;
     Notices notices;
     FakeGateway fake;
@@ -33,10 +32,9 @@ protected:
     void SetUp() override {
         servers = std::make_unique<ServerRepository>(*storage);
         serverViewModel = std::make_unique<ServerViewModel>(gateway, *servers);
-        connViewModel = std::make_unique<ConnViewModel>(gateway, *servers);
         router = std::make_unique<Router>(*servers);
         form = std::make_unique<ServerEditViewModel>();
-        form->setCollaborators(serverViewModel.get(), connViewModel.get(), router.get(), &notices);
+        form->setCollaborators(serverViewModel.get(), router.get(), &notices);
     }
 
     void fillFor(const FakeGateway& target, const QString& token = "tok") {
@@ -268,10 +266,12 @@ TEST_F(ServerEditViewModelTest, ChangingTheModeHidesTheTokenAgain) {
     EXPECT_TRUE(form->tokenHidden());
 }
 
-TEST_F(ServerEditViewModelTest, ASuccessfulProbeSavesSelectsAndConnectsWithTheGrantedScopes) {
+TEST_F(ServerEditViewModelTest, ASuccessfulProbeSavesSelectsAndStaysConnectedWithTheGrantedScopes) {
     fake.hello["auth"]["scopes"] = Json::array({"operator.read", "operator.write"});
     fillFor(fake);
     connectAndWait([&] { return top() == "/index"; });
+    // The handshake that proved the settings is the connection the app keeps: no second one.
+    EXPECT_EQ(fake.requests("connect").size(), 1);
 
     ASSERT_EQ(servers->count(), 1);
     const ServerConfig saved = servers->servers()[0];
@@ -312,6 +312,27 @@ TEST_F(ServerEditViewModelTest, ARefusedProbeShowsTheGatewaysMessageAndSavesNoth
     EXPECT_EQ(form->errorText(), "");
     EXPECT_EQ(form->errorDetail(), "");
     ASSERT_TRUE(QTest::qWaitFor([&] { return top() == "/index"; }, 5000));
+}
+
+TEST_F(ServerEditViewModelTest, ARefusedGatewayLeavesTheConnectionThereWasUp) {
+    fillFor(fake);
+    connectAndWait([&] { return top() == "/index"; });
+    ASSERT_TRUE(gateway.connected());
+
+    FakeGateway other;
+    other.connectFailure =
+        Json{{"code", "AUTH_TOKEN_MISMATCH"}, {"message", "unauthorized: gateway token mismatch"}};
+    form = std::make_unique<ServerEditViewModel>();
+    form->setCollaborators(serverViewModel.get(), router.get(), &notices);
+    form->load(QVariant());
+    fillFor(other, "wrong");
+    connectAndWait([&] { return form->outcome() == ServerEditViewModel::Failed; });
+    EXPECT_TRUE(gateway.connected());
+    EXPECT_EQ(servers->count(), 1);
+    // Still the first gateway's session: its requests reach it.
+    const qsizetype before = fake.requests("sessions.list").size();
+    runTask(gateway.requestKnown("sessions.list"));
+    EXPECT_EQ(fake.requests("sessions.list").size(), before + 1);
 }
 
 TEST_F(ServerEditViewModelTest, ASecondConnectUpdatesTheRecordItAdded) {

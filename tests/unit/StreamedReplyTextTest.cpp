@@ -7,7 +7,8 @@
 namespace {
 
 // The streamed text must be, after every piece, exactly what splitting the shown text with the piece
-// appended gives: the fast path may only skip work, never change the result.
+// appended gives: the fast path may only skip work, never change the result. What a piece keeps of the text
+// before it is what a listener holding that text may keep.
 TEST(StreamedReplyTextTest, EveryPieceGivesWhatAWholeSplitGives) {
     struct Case {
         const char* name;
@@ -29,9 +30,13 @@ TEST(StreamedReplyTextTest, EveryPieceGivesWhatAWholeSplitGives) {
         StreamedReplyText streamed;
         QString expected;
         for (const QString& piece : c.pieces) {
+            const QString before = streamed.text();
             expected = splitMediaFromOutput(expected + piece).text;
-            streamed.append(piece);
+            const qsizetype kept = streamed.append(piece);
             EXPECT_EQ(streamed.text(), expected) << c.name << " after " << piece.toStdString();
+            // What it says it kept is the start of the text before, unchanged.
+            EXPECT_LE(kept, before.size()) << c.name;
+            EXPECT_EQ(streamed.text().left(kept), before.left(kept)) << c.name << " after " << piece.toStdString();
         }
     }
 }

@@ -98,7 +98,7 @@ protected:
     VoiceViewModel voice{chat, *asrStack.asr, tts, settings, notices};
 };
 
-TEST_F(VoiceViewModelTest, APhraseIsSentAsHeardAndTheNextOneAbortsTheRunningReply) {
+TEST_F(VoiceViewModelTest, APhraseIsSentAsHeardAndTheNextOneGoesOutOnceTheRunningReplyIsStopped) {
     say(1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.send").size() == 1; }, 5000));
     EXPECT_TRUE(voice.thinking());
@@ -106,10 +106,20 @@ TEST_F(VoiceViewModelTest, APhraseIsSentAsHeardAndTheNextOneAbortsTheRunningRepl
     const Json first = gateway.requests("chat.send").first()["params"];
     EXPECT_EQ(first["message"], "今天天气怎么样");
 
+    // The gateway holds its answer to the abort: the next phrase must wait for it, or it would go into the
+    // run the abort is ending.
+    std::optional<Json> abort;
+    gateway.methods["chat.abort"] = [&](const Json& r) -> std::optional<Json> {
+        abort = r;
+        return std::nullopt;
+    };
     say(2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return abort.has_value(); }, 5000));
+    EXPECT_EQ((*abort)["params"]["runId"], first["idempotencyKey"]);
+    QTest::qWait(100);
+    EXPECT_EQ(gateway.requests("chat.send").size(), 1) << "sent into the run the abort is ending";
+    gateway.send(FakeGateway::ok(*abort, Json::object()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests("chat.send").size() == 2; }, 5000));
-    ASSERT_EQ(gateway.requests("chat.abort").size(), 1);
-    EXPECT_EQ(gateway.requests("chat.abort").first()["params"]["runId"], first["idempotencyKey"]);
     EXPECT_EQ(gateway.requests("chat.send").last()["params"]["message"], "算了");
 }
 

@@ -81,12 +81,13 @@ QCoro::Task<void> GatewayRepository::_connectWithMark(GatewayConnectConfig confi
     }
 }
 
-QCoro::Task<void> GatewayRepository::_ensureSession(GatewayConnectConfig config) {
+QCoro::Task<bool> GatewayRepository::_ensureSession(GatewayConnectConfig config, OnRefusal onRefusal,
+                                                    std::function<bool()> stillWanted) {
     QPointer<GatewayRepository> self(this);
     _alive = true;
     if (_config == config && _session) {
         co_await _session->connect();
-        co_return;
+        co_return true;
     }
     // The callbacks act only while their own session is the current or pending one.
     auto bound = std::make_shared<GatewaySession*>(nullptr);
@@ -117,23 +118,23 @@ QCoro::Task<void> GatewayRepository::_ensureSession(GatewayConnectConfig config)
     }
     if (!self) {
         co_await candidate->shutdown();
-        co_return;
+        co_return false;
     }
     if (_pendingSession == candidate.get())
         _pendingSession = nullptr;
 
     if (!failure) {
-        if (!_alive) {
+        if (!_alive || (stillWanted && !stillWanted())) {
             _retireSession(std::move(candidate), "Retiring superseded gateway session failed: ");
-            co_return;
+            co_return false;
         }
         std::unique_ptr<GatewaySession> previous = std::exchange(_session, std::move(candidate));
         _config = config;
         if (previous)
             _retireSession(std::move(previous), "Retiring superseded gateway session failed: ");
-        co_return;
+        co_return true;
     }
-    if (oldReady && _session.get() == old) {
+    if (onRefusal == OnRefusal::drop || (oldReady && _session.get() == old)) {
         // The working connection stays; the failed newcomer goes.
         _retireSession(std::move(candidate), "Retiring superseded gateway session failed: ");
     } else {
@@ -236,6 +237,39 @@ QCoro::Task<GatewayOperationResult<HelloOk>> GatewayRepository::probeServer(Gate
     if (!result.ok)
         qCWarning(lcRepository) << "Gateway probe failed:" << result.error->what();
     co_return result;
+}
+
+namespace {
+GatewayOperationResult<HelloOk> notAdopted() {
+    return GatewayOperationResult<HelloOk>::failure(
+        GatewayResponseError(QStringLiteral("UNAVAILABLE"), QStringLiteral("the connection was given up")));
+}
+} // namespace
+
+QCoro::Task<GatewayOperationResult<HelloOk>> GatewayRepository::connectIfAccepted(GatewayConnectConfig config,
+                                                                                  std::function<bool()> stillWanted) {
+    QPointer<GatewayRepository> self(this);
+    bool adopted = false;
+    try {
+        adopted = co_await _ensureSession(config, OnRefusal::drop, stillWanted);
+    } catch (...) {
+        GatewayOperationResult<HelloOk> refused =
+            GatewayOperationResult<HelloOk>::failure(gatewayConnectFailure(std::current_exception()));
+        qCWarning(lcRepository) << "Gateway connect failed:" << refused.error->what();
+        co_return refused;
+    }
+    if (!adopted || !self || !_hello)
+        co_return notAdopted();
+    _manualDisconnect = false;
+    _reconnecting = false;
+    _runId.clear();
+    _clearExecApprovals();
+    // What the previous connection had shown goes; the new one fills it again.
+    _connected = false;
+    co_await _markConnected();
+    if (!self || !_hello)
+        co_return notAdopted();
+    co_return GatewayOperationResult<HelloOk>::success(*_hello);
 }
 
 QCoro::Task<Json> GatewayRepository::requestKnown(QString method, std::optional<Json> params,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
+#include "data/model/ChatReplyDelta.h"
 #include "data/model/GatewayClawHubInstallReview.h"
 #include "data/model/GatewayCronJob.h"
 #include "data/model/GatewayExecApproval.h"
@@ -78,6 +79,11 @@ public:
     QCoro::Task<void> reconnect();
     QCoro::Task<void> disconnect();
     QCoro::Task<GatewayOperationResult<HelloOk>> probeServer(GatewayConnectConfig config);
+    // One handshake that becomes the app's connection if the gateway accepts it and the caller still wants it
+    // when it does; if not, the connection there was stays as it was and the result says why. Never throws for a
+    // refusal.
+    QCoro::Task<GatewayOperationResult<HelloOk>> connectIfAccepted(GatewayConnectConfig config,
+                                                                   std::function<bool()> stillWanted);
     QCoro::Task<Json> requestKnown(QString method, std::optional<Json> params = std::nullopt,
                                    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     std::optional<QStringList> grantedScopes() const;
@@ -141,10 +147,6 @@ public:
     const std::optional<QString>& sessionKey() const { return _sessionKey; }
     QString sessionKeyText() const { return _sessionKey.value_or(QString()); }
     const QString& runId() const { return _runId; }
-    // The newest version of a reply still streaming, as a messageEvent would carry it now; nothing once its
-    // run is over (streamingMessageEnded carries the last version then). Reading it costs a share of the
-    // text, not a copy, and holding nothing between deltas lets each delta grow the text in place.
-    std::optional<ChatMessage> streamingMessage(const QString& messageId) const;
     bool historyLoading() const { return _historyLoading; }
     bool hasOlderHistory() const { return _olderHistoryOffset.has_value(); }
     bool olderHistoryLoading() const { return _olderHistoryLoading; }
@@ -196,9 +198,11 @@ signals:
     void voiceEvent(const QString& audioBase64);
     void pushEvent(const GatewayPush& push);
     void sessionMessageEvent(const SessionMessage& message);
-    // A streamed reply's run is over: its last version, for listeners that read it through streamingMessage
-    // instead of keeping each messageEvent.
-    void streamingMessageEnded(const ChatMessage& message);
+    // A streamed reply changed: an assistant message whose text grows as the agent writes. Only the change
+    // travels, so each listener keeps its own copy of the text and grows it in place.
+    void replyDelta(const ChatReplyDelta& delta);
+    // The streamed reply shown as this message is over: no delta of it follows.
+    void replyEnded(const QString& messageId);
 
 private:
     struct StreamingMessageState {
@@ -209,7 +213,13 @@ private:
 
     // connection
     QCoro::Task<void> _connectWithMark(GatewayConnectConfig config, bool reconnecting);
-    QCoro::Task<void> _ensureSession(GatewayConnectConfig config);
+    // What becomes of a session whose handshake failed: kept, so that its own back-off goes on trying, or
+    // dropped, leaving the connection there was.
+    enum class OnRefusal { keepTrying, drop };
+    // False when the new session was not adopted after all (the repository was shut down meanwhile, or the
+    // caller no longer wants it).
+    QCoro::Task<bool> _ensureSession(GatewayConnectConfig config, OnRefusal onRefusal = OnRefusal::keepTrying,
+                                     std::function<bool()> stillWanted = {});
     QCoro::Task<void> _markConnected();
     void _retireSession(std::unique_ptr<GatewaySession> session, const char* failureLog);
     void _handleDisconnect(const QString& reason);
@@ -226,10 +236,10 @@ private:
     void _endRunOfOtherSession(const std::optional<QString>& runId, const QString& state);
     void _appendStreamingDelta(const Json& payload, const std::optional<QString>& runId);
     void _settleStreamingMessage(const Json& payload, const std::optional<QString>& runId);
+    // Takes the new text of the reply streaming under key; announces it unless it is empty. kept: how many
+    // characters at its start the state's text had and kept (none when it was empty, and so never announced).
     void _emitStreamingMessage(const QString& key, const std::optional<StreamingMessageState>& state,
-                               StreamedReplyText text);
-    // The message a streaming state stands for; nothing while its text is empty.
-    static std::optional<ChatMessage> _streamedMessageOf(const QString& key, const StreamingMessageState& state);
+                               StreamedReplyText text, qsizetype kept);
     void _endStreaming(const QString& key);
     std::optional<QString> _visibleTextFromGatewayMessage(const Json& message) const;
     // Shows the reply of a run that "chat.history" reports as still streaming, from the gateway's buffered

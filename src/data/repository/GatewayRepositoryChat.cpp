@@ -293,7 +293,7 @@ void GatewayRepository::_showInFlightRun(const QString& runId, const QString& bu
         return;
     StreamedReplyText text;
     text.append(buffered);
-    _emitStreamingMessage(runId, state, std::move(text));
+    _emitStreamingMessage(runId, state, std::move(text), 0);
 }
 
 void GatewayRepository::_keepRunEchoes(QList<ChatMessage>& history, const QString& session) const {
@@ -376,15 +376,16 @@ void GatewayRepository::_appendStreamingDelta(const Json& payload, const std::op
     if (const auto it = _streamingStates.find(key); it != _streamingStates.end())
         state = std::move(*it);
     StreamedReplyText text;
+    qsizetype kept = 0;
     if (visible) {
         text = StreamedReplyText(*visible);
     } else {
         const Json& replace = LenientJson::member(payload, "replace");
         if (state && !(replace.is_boolean() && replace.get<bool>()))
             text = std::move(state->text);
-        text.append(delta);
+        kept = text.append(delta);
     }
-    _emitStreamingMessage(key, state, std::move(text));
+    _emitStreamingMessage(key, state, std::move(text), kept);
 }
 
 void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::optional<QString>& runId) {
@@ -396,46 +397,28 @@ void GatewayRepository::_settleStreamingMessage(const Json& payload, const std::
     const std::optional<StreamingMessageState> state =
         it != _streamingStates.cend() ? std::optional(*it) : std::nullopt;
     if (!state || state->text.text() != *visible)
-        _emitStreamingMessage(key, state, StreamedReplyText(*visible));
+        _emitStreamingMessage(key, state, StreamedReplyText(*visible), 0);
 }
 
 void GatewayRepository::_emitStreamingMessage(const QString& key,
                                               const std::optional<StreamingMessageState>& state,
-                                              StreamedReplyText text) {
+                                              StreamedReplyText text, qsizetype kept) {
     const StreamingMessageState& next =
         *_streamingStates.insert(key, {state ? state->messageId : freshId(), std::move(text)});
-    if (const auto message = _streamedMessageOf(key, next))
-        emit messageEvent(*message);
-}
-
-std::optional<ChatMessage> GatewayRepository::_streamedMessageOf(const QString& key,
-                                                                 const StreamingMessageState& state) {
-    if (state.text.text().isEmpty())
-        return std::nullopt;
-    ChatMessageContent c;
-    c.text = state.text.text();
-    return ChatMessage{state.messageId,
-                       QStringLiteral("assistant"),
-                       {c},
-                       nowMs(),
-                       key == kUnkeyedRun ? std::nullopt : std::optional(key)};
-}
-
-std::optional<ChatMessage> GatewayRepository::streamingMessage(const QString& messageId) const {
-    for (auto it = _streamingStates.cbegin(); it != _streamingStates.cend(); ++it)
-        if (it->messageId == messageId)
-            return _streamedMessageOf(it.key(), *it);
-    return std::nullopt;
+    if (next.text.text().isEmpty())
+        return;
+    // A copy of the new part only: the text itself stays unshared, so the next piece grows it in place.
+    emit replyDelta(ChatReplyDelta{next.messageId, key == kUnkeyedRun ? std::nullopt : std::optional(key), kept,
+                                   next.text.text().sliced(kept)});
 }
 
 void GatewayRepository::_endStreaming(const QString& key) {
     const auto it = _streamingStates.constFind(key);
     if (it == _streamingStates.cend())
         return;
-    const std::optional<ChatMessage> last = _streamedMessageOf(key, *it);
+    const QString messageId = it->messageId;
     _streamingStates.erase(it);
-    if (last)
-        emit streamingMessageEnded(*last);
+    emit replyEnded(messageId);
 }
 
 void GatewayRepository::_handleAgentEvent(const Json& payload) {

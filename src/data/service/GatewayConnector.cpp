@@ -7,12 +7,26 @@
 Q_LOGGING_CATEGORY(lcConnector, "GatewayConnector")
 
 namespace {
-GatewayOperationResult<HelloOk> unavailable(const char* text, GatewayConnectionCause cause) {
+GatewayResponseError unavailable(const char* text, std::optional<GatewayConnectionCause> cause = std::nullopt) {
     GatewayResponseError error(QStringLiteral("UNAVAILABLE"), QString::fromUtf8(text));
     error.connectionCause = cause;
-    return GatewayOperationResult<HelloOk>::failure(std::move(error));
+    return error;
 }
 } // namespace
+
+GatewayResponseError gatewayConnectFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GatewayResponseError& e) {
+        return e;
+    } catch (const GatewayConnectionError& e) {
+        return unavailable(e.what(), e.cause);
+    } catch (const GatewayTimeoutError& e) {
+        return unavailable(e.what(), GatewayConnectionCause::timedOut);
+    } catch (const std::exception& e) {
+        return unavailable(e.what());
+    }
+}
 
 QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config,
                                                           std::function<DeviceIdentity()> identity,
@@ -30,15 +44,8 @@ QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig c
     try {
         co_await session->connect();
         result = GatewayOperationResult<HelloOk>::success(*hello);
-    } catch (const GatewayResponseError& e) {
-        result = GatewayOperationResult<HelloOk>::failure(e);
-    } catch (const GatewayConnectionError& e) {
-        result = unavailable(e.what(), e.cause);
-    } catch (const GatewayTimeoutError& e) {
-        result = unavailable(e.what(), GatewayConnectionCause::timedOut);
-    } catch (const std::exception& e) {
-        result = GatewayOperationResult<HelloOk>::failure(
-            GatewayResponseError(QStringLiteral("UNAVAILABLE"), QString::fromUtf8(e.what())));
+    } catch (...) {
+        result = GatewayOperationResult<HelloOk>::failure(gatewayConnectFailure(std::current_exception()));
     }
     // The shutdown also cancels any reconnect the failed attempt scheduled.
     try {

@@ -18,6 +18,10 @@ template <typename T> struct GatewayOperationResult {
     static GatewayOperationResult failure(GatewayResponseError e) { return {false, std::nullopt, std::move(e)}; }
 };
 
+// A failed handshake as the gateway's error: its own refusal as it came, anything else as "UNAVAILABLE" with
+// the reason the connection could not be made.
+GatewayResponseError gatewayConnectFailure(std::exception_ptr failure);
+
 // One handshake on a session of its own: tells whether a configuration works without touching the app's
 // connection. Never fails; every failure is in the result.
 QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config,

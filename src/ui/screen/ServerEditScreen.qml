@@ -17,7 +17,6 @@ Page {
     ServerEditViewModel {
         id: form
         viewModel: ServerViewModel
-        connViewModel: ConnViewModel
         router: Router
         notices: Notices
         Component.onCompleted: load(Router.extraAt(page.routeIndex))

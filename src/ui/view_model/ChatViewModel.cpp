@@ -78,7 +78,8 @@ ChatViewModel::ChatViewModel(GatewayRepository& gateway, ServerRepository& serve
     connect(&_frame, &QTimer::timeout, this, &ChatViewModel::flushPending);
     connect(&_gateway, &GatewayRepository::changed, this, &ChatViewModel::_onGatewayChanged);
     connect(&_gateway, &GatewayRepository::messageEvent, this, &ChatViewModel::_queueMessage);
-    connect(&_gateway, &GatewayRepository::streamingMessageEnded, this, &ChatViewModel::_settleStreamedMessage);
+    connect(&_gateway, &GatewayRepository::replyDelta, this, &ChatViewModel::_queueReplyDelta);
+    connect(&_gateway, &GatewayRepository::replyEnded, this, &ChatViewModel::_settleReply);
     connect(&_gateway, &GatewayRepository::sessionUpdateEvent, this, &ChatViewModel::_applySessionUpdate);
     connect(&_gateway, &GatewayRepository::olderHistoryEvent, this, &ChatViewModel::_prependHistory);
     connect(&_gateway, &GatewayRepository::pendingRunEvent, this, &ChatViewModel::pendingRunEvent);
@@ -86,7 +87,7 @@ ChatViewModel::ChatViewModel(GatewayRepository& gateway, ServerRepository& serve
 }
 
 ChatViewModel::~ChatViewModel() {
-    _chatController.dispose();
+    _list.dispose();
 }
 
 bool ChatViewModel::isHistoryLoading() const {
@@ -123,12 +124,14 @@ bool ChatViewModel::isLoadingOlderMessages() const {
     return _gateway.olderHistoryLoading();
 }
 
-QCoro::Task<void> ChatViewModel::sendChatMessage(QString text, QList<OutgoingAttachment> attachments) {
-    return _gateway.sendChatMessage(std::move(text), std::move(attachments));
-}
-
-QCoro::Task<void> ChatViewModel::abortMessage() {
-    return _gateway.abortMessage();
+QCoro::Task<void> ChatViewModel::sendInterrupting(QString text) {
+    QPointer<ChatViewModel> self(this);
+    if (!_gateway.runId().isEmpty()) {
+        co_await _stopRun();
+        if (!self)
+            co_return;
+    }
+    co_await _gateway.sendChatMessage(std::move(text));
 }
 QCoro::Task<void> ChatViewModel::loadModels() {
     return _gateway.listModels();
@@ -169,34 +172,57 @@ QList<ChatDisplayMessage> ChatViewModel::_toUiMessages(const ChatMessage& messag
         QDateTime::currentMSecsSinceEpoch());
 }
 
+ChatMessage ChatViewModel::StreamedReply::message(const QString& id) const {
+    ChatMessageContent content;
+    content.text = text;
+    return ChatMessage{.id = id, .role = QStringLiteral("assistant"), .content = {content}, .idempotencyKey = runId};
+}
+
 void ChatViewModel::_queueMessage(const ChatMessage& message) {
+    _queue(message.id, message);
+}
+
+void ChatViewModel::_queueReplyDelta(const ChatReplyDelta& delta) {
+    StreamedReply& reply = _replies[delta.messageId];
+    reply.runId = delta.runId;
+    reply.text.truncate(delta.kept);
+    reply.text += delta.tail;
+    _queue(delta.messageId, std::nullopt);
+}
+
+void ChatViewModel::_settleReply(const QString& messageId) {
+    // No delta of it follows: a frame still to come draws it as it is now.
+    const auto reply = _replies.constFind(messageId);
+    if (reply == _replies.cend())
+        return;
+    if (const auto it = _pendingIndex.constFind(messageId); it != _pendingIndex.cend() && !_pending[*it].message)
+        _pending[*it].message = reply->message(messageId);
+    _replies.erase(reply);
+}
+
+void ChatViewModel::_queue(const QString& id, std::optional<ChatMessage> message) {
     // A later version of a message waiting for the frame takes its place: only the newest text is drawn.
-    std::optional<ChatMessage> kept;
-    if (!_gateway.streamingMessage(message.id))
-        kept = message;
-    if (const auto it = _pendingIndex.constFind(message.id); it != _pendingIndex.cend())
-        _pending[*it].message = std::move(kept);
+    if (const auto it = _pendingIndex.constFind(id); it != _pendingIndex.cend())
+        _pending[*it].message = std::move(message);
     else {
-        _pendingIndex.insert(message.id, _pending.size());
-        _pending << PendingMessage{message.id, std::move(kept)};
+        _pendingIndex.insert(id, _pending.size());
+        _pending << PendingMessage{id, std::move(message)};
     }
     if (!_frame.isActive())
         _frame.start();
-}
-
-void ChatViewModel::_settleStreamedMessage(const ChatMessage& message) {
-    // The repository forgets the reply now; a frame still to come draws this last version of it.
-    if (const auto it = _pendingIndex.constFind(message.id); it != _pendingIndex.cend() && !_pending[*it].message)
-        _pending[*it].message = message;
 }
 
 void ChatViewModel::flushPending() {
     _frame.stop();
     const QList<PendingMessage> pending = std::exchange(_pending, {});
     _pendingIndex.clear();
-    for (const PendingMessage& entry : pending)
-        if (const auto message = entry.message ? entry.message : _gateway.streamingMessage(entry.id))
-            _applyMessage(*message);
+    for (const PendingMessage& entry : pending) {
+        if (entry.message) {
+            _applyMessage(*entry.message);
+        } else if (const auto reply = _replies.constFind(entry.id); reply != _replies.cend()) {
+            _applyMessage(reply->message(entry.id));
+        }
+    }
 }
 
 void ChatViewModel::_dropPending() {
@@ -207,13 +233,13 @@ void ChatViewModel::_dropPending() {
 
 void ChatViewModel::_applyMessage(const ChatMessage& message) {
     for (const ChatDisplayMessage& ui : _toUiMessages(message)) {
-        const int row = _chatController.rowOf(ui.id);
+        const int row = _list.rowOf(ui.id);
         if (row < 0) {
             _removeTypingIndicator();
-            _chatController.insertMessage(ui);
+            _list.insertMessage(ui);
         } else {
-            const ChatDisplayMessage old = _chatController.messages().at(row);
-            _chatController.updateMessage(old, ui);
+            const ChatDisplayMessage old = _list.messages().at(row);
+            _list.updateMessage(old, ui);
         }
     }
 }
@@ -224,7 +250,7 @@ void ChatViewModel::_applySessionUpdate(const QList<ChatMessage>& messages) {
     QList<ChatDisplayMessage> ui;
     for (const ChatMessage& message : messages)
         ui << _toUiMessages(message);
-    _chatController.setMessages(ui);
+    _list.setMessages(ui);
 }
 
 void ChatViewModel::_prependHistory(const QList<ChatMessage>& messages) {
@@ -232,9 +258,9 @@ void ChatViewModel::_prependHistory(const QList<ChatMessage>& messages) {
     QList<ChatDisplayMessage> older;
     for (const ChatMessage& message : messages)
         for (ChatDisplayMessage& ui : _toUiMessages(message))
-            if (_chatController.rowOf(ui.id) < 0)
+            if (_list.rowOf(ui.id) < 0)
                 older << std::move(ui);
-    _chatController.prependMessages(older);
+    _list.prependMessages(older);
 }
 
 void ChatViewModel::loadOlderMessages() {
@@ -259,17 +285,17 @@ void ChatViewModel::_addTypingIndicator() {
     flushPending();
     const ChatDisplayMessage typing = ChatDisplayMessage::typingIndicator(
         QUuid::createUuid().toString(QUuid::WithoutBraces), QDateTime::currentMSecsSinceEpoch());
-    if (!_chatController.insertMessage(typing))
+    if (!_list.insertMessage(typing))
         qCDebug(lcChatScreen) << "Failed to insert typing indicator: the chat list is closed";
 }
 
 void ChatViewModel::_removeTypingIndicator() {
     QList<ChatDisplayMessage> typing;
-    for (const ChatDisplayMessage& m : _chatController.messages())
+    for (const ChatDisplayMessage& m : _list.messages())
         if (m.isTypingIndicator())
             typing << m;
     for (const ChatDisplayMessage& m : std::as_const(typing))
-        _chatController.removeMessage(m);
+        _list.removeMessage(m);
 }
 
 void ChatViewModel::_showError(const std::exception_ptr& error) {
@@ -284,10 +310,8 @@ QCoro::Task<void> ChatViewModel::sendMessageAsync(QString text) {
     QPointer<ChatViewModel> self(this);
     if (text.trimmed().isEmpty())
         co_return;
-    // Not waited for: the new message goes out at once.
-    abortRun();
     try {
-        co_await sendChatMessage(text);
+        co_await sendInterrupting(text);
     } catch (...) {
         if (self)
             self->_showError(std::current_exception());
@@ -299,13 +323,15 @@ QCoro::Task<void> ChatViewModel::sendMessageAsync(QString text) {
 }
 
 void ChatViewModel::abortRun() {
-    [](QPointer<ChatViewModel> self) -> QCoro::Task<void> {
-        try {
-            co_await self->abortMessage();
-        } catch (const std::exception& e) {
-            qCDebug(lcChatScreen) << "abort failed:" << e.what();
-        }
-    }(this);
+    _stopRun();
+}
+
+QCoro::Task<void> ChatViewModel::_stopRun() {
+    try {
+        co_await _gateway.abortMessage();
+    } catch (const std::exception& e) {
+        qCDebug(lcChatScreen) << "abort failed:" << e.what();
+    }
 }
 
 void ChatViewModel::sendImage(const QUrl& file) {
@@ -336,7 +362,7 @@ QCoro::Task<void> ChatViewModel::sendAttachmentAsync(QString kind, QUrl file) {
     }
     const QList<OutgoingAttachment> attachments{*attachment};
     try {
-        co_await sendChatMessage(path, attachments);
+        co_await _gateway.sendChatMessage(path, attachments);
     } catch (...) {
         // Shown like a failed text: the echoed attachment stays on screen, so silence would read as success.
         if (self)
@@ -351,9 +377,9 @@ void ChatViewModel::resetConversation() {
 QCoro::Task<void> ChatViewModel::resetConversationAsync() {
     QPointer<ChatViewModel> self(this);
     _dropPending();
-    _chatController.setMessages({});
+    _list.setMessages({});
     try {
-        co_await sendChatMessage(QStringLiteral("/reset"));
+        co_await _gateway.sendChatMessage(QStringLiteral("/reset"));
     } catch (...) {
         if (self)
             self->_showError(std::current_exception());

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "data/model/ChatMessage.h"
-#include "ui/view_model/HiveChatController.h"
+#include "data/model/ChatReplyDelta.h"
+#include "ui/view_model/ChatMessageListModel.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -23,8 +24,9 @@ class SpeechSynthesis;
 // repository and the chat list: the repository's state under the names those screens use, its operations
 // passed through (failures reach the caller), the display list kept in step with the repository's message
 // streams, the typing indicator while a run is in progress, and the chat screen's actions (send, attach,
-// reset, models, copy, read aloud). Streamed messages are coalesced so that the list changes at most once per
-// frame however fast the deltas come; only the rows whose message changed are touched.
+// reset, models, copy, read aloud). A streamed reply comes as its changes alone: its text is kept here and
+// grown in place by each. Changes are coalesced so that the list changes at most once per frame however fast
+// the deltas come; only the rows whose message changed are touched.
 class ChatViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isHistoryLoading READ isHistoryLoading NOTIFY changed)
@@ -34,7 +36,7 @@ class ChatViewModel : public QObject {
     Q_PROPERTY(QStringList thinkingOptions READ thinkingOptions NOTIFY changed)
     Q_PROPERTY(QString thinkingDefault READ thinkingDefaultText NOTIFY changed)
     Q_PROPERTY(QString runId READ runId NOTIFY changed)
-    Q_PROPERTY(HiveChatController* messages READ messages CONSTANT)
+    Q_PROPERTY(ChatMessageListModel* messages READ messages CONSTANT)
     // The session has messages before the oldest shown; loadOlderMessages brings the next page of them.
     Q_PROPERTY(bool hasOlderMessages READ hasOlderMessages NOTIFY changed)
     Q_PROPERTY(bool isLoadingOlderMessages READ isLoadingOlderMessages NOTIFY changed)
@@ -59,13 +61,14 @@ public:
     std::optional<QString> thinkingDefault() const;
     QString thinkingDefaultText() const { return thinkingDefault().value_or(QString()); }
     QString runId() const;
-    HiveChatController* messages() { return &_chatController; }
+    ChatMessageListModel* messages() { return &_list; }
     bool running() const { return _running; }
     bool hasOlderMessages() const;
     bool isLoadingOlderMessages() const;
 
-    QCoro::Task<void> sendChatMessage(QString text, QList<OutgoingAttachment> attachments = {});
-    QCoro::Task<void> abortMessage();
+    // Sends the text once the run in progress, if any, is stopped: sent while a run still goes, the gateway
+    // would put it into that run, which the abort then ends. A failed send throws.
+    QCoro::Task<void> sendInterrupting(QString text);
     QCoro::Task<void> loadModels();
     QCoro::Task<void> setSessionConfig(std::optional<QString> model, std::optional<QString> thinkingLevel);
     QCoro::Task<void> sendTalkSpeak(QString text);
@@ -77,7 +80,8 @@ public:
     // through the media gate (ChatImageProvider), without the credential they may carry.
     Q_INVOKABLE QUrl displayUrl(const QString& source) const;
 
-    // The composer's send action: a blank text does nothing; a run in progress is aborted first.
+    // The composer's send action: a blank text does nothing; a run in progress is aborted first, and the text
+    // goes out once the gateway has answered the abort, so that it starts a run of its own.
     Q_INVOKABLE void sendMessage(const QString& text);
     // The composer's stop button. A failure is only logged: the button goes when the repository ends the run.
     Q_INVOKABLE void abortRun();
@@ -117,7 +121,10 @@ signals:
 private:
     QList<ChatDisplayMessage> _toUiMessages(const ChatMessage& message) const;
     void _queueMessage(const ChatMessage& message);
-    void _settleStreamedMessage(const ChatMessage& message);
+    void _queueReplyDelta(const ChatReplyDelta& delta);
+    void _settleReply(const QString& messageId);
+    // Waits for the next frame to show the newest version of the message with this id.
+    void _queue(const QString& id, std::optional<ChatMessage> message);
     void _applyMessage(const ChatMessage& message);
     void _applySessionUpdate(const QList<ChatMessage>& messages);
     void _prependHistory(const QList<ChatMessage>& messages);
@@ -127,16 +134,25 @@ private:
     void _addTypingIndicator();
     void _removeTypingIndicator();
     void _showError(const std::exception_ptr& error);
+    // Aborts the run in progress, if any; a failure is only logged.
+    QCoro::Task<void> _stopRun();
 
     GatewayRepository& _gateway;
     ServerRepository& _servers;
     Notices& _notices;
     SpeechSynthesis& _speech;
-    HiveChatController _chatController;
+    ChatMessageListModel _list;
     bool _running = false;
-    // Messages received since the last frame, in arrival order, one entry per message id. A reply still
-    // streaming is not kept (keeping it would make the repository's next delta copy the whole text): its newest
-    // version is read from the repository when the frame comes.
+    // The replies streaming in, by message id: the run they belong to and their text, grown in place by each
+    // delta (nothing else holds a share of it between frames, so growing it copies nothing).
+    struct StreamedReply {
+        std::optional<QString> runId;
+        QString text;
+        ChatMessage message(const QString& id) const;
+    };
+    QHash<QString, StreamedReply> _replies;
+    // Messages received since the last frame, in arrival order, one entry per message id. A streamed reply has
+    // no message here: the frame draws its text as it is then.
     struct PendingMessage {
         QString id;
         std::optional<ChatMessage> message;

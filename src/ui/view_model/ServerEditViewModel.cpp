@@ -26,10 +26,8 @@ ServerEditViewModel::ServerEditViewModel(QObject* parent) : QObject(parent) {
     load({});
 }
 
-void ServerEditViewModel::setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel,
-                                            Router* router, Notices* notices) {
+void ServerEditViewModel::setCollaborators(ServerViewModel* viewModel, Router* router, Notices* notices) {
     _viewModel = viewModel;
-    _connViewModel = connViewModel;
     _router = router;
     _notices = notices;
     emit collaboratorsChanged();
@@ -186,7 +184,7 @@ void ServerEditViewModel::_setOutcome(Outcome outcome, const QString& errorText,
 }
 
 QCoro::Task<void> ServerEditViewModel::connectAndSaveAsync() {
-    if (_running || !_viewModel || !_connViewModel || !_router)
+    if (_running || !_viewModel || !_router)
         co_return;
     _running = true;
     emit changed();
@@ -222,7 +220,11 @@ QCoro::Task<void> ServerEditViewModel::_connectAndSave() {
         }
         _setOutcome(Connecting);
         const ServerConfig config = buildConfig();
-        const GatewayOperationResult<HelloOk> probe = co_await _viewModel->probeServer(config);
+        // The handshake that tells whether the settings work is the connection the app then keeps, unless the
+        // user left this screen meanwhile.
+        // Named, not a temporary of the co_await: GCC 12 destroys such a temporary twice.
+        const std::function<bool()> stillWanted = [self] { return !self.isNull(); };
+        const GatewayOperationResult<HelloOk> probe = co_await _viewModel->connectIfAccepted(config, stillWanted);
         if (!self)
             co_return;
         if (probe.ok) {
@@ -230,9 +232,6 @@ QCoro::Task<void> ServerEditViewModel::_connectAndSave() {
             if (!_store(withGrantedScopesFromHello(config, probe.value->auth)))
                 co_return;
             _setOutcome(Connected);
-            co_await _connViewModel->connectAsync();
-            if (!self)
-                co_return;
             // Leaving takes this screen, and its controller, away.
             Notices* notices = _notices;
             _router->go(QStringLiteral("/index"));

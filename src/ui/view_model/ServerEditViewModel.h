@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/model/ServerConfig.h"
-#include "ui/view_model/ConnViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/Router.h"
 #include "ui/view_model/ServerViewModel.h"
@@ -19,7 +18,6 @@ class ServerEditViewModel : public QObject {
     Q_OBJECT
 
     Q_PROPERTY(ServerViewModel* viewModel MEMBER _viewModel NOTIFY collaboratorsChanged)
-    Q_PROPERTY(ConnViewModel* connViewModel MEMBER _connViewModel NOTIFY collaboratorsChanged)
     Q_PROPERTY(Router* router MEMBER _router NOTIFY collaboratorsChanged)
     Q_PROPERTY(Notices* notices MEMBER _notices NOTIFY collaboratorsChanged)
 
@@ -57,8 +55,7 @@ public:
 
     explicit ServerEditViewModel(QObject* parent = nullptr);
 
-    void setCollaborators(ServerViewModel* viewModel, ConnViewModel* connViewModel, Router* router,
-                          Notices* notices);
+    void setCollaborators(ServerViewModel* viewModel, Router* router, Notices* notices);
 
     // Fills the form from the server to edit (a ServerConfig in the variant), or with a new server's
     // defaults.
@@ -121,7 +118,6 @@ private:
 
     // The app-wide objects, which outlive every screen.
     ServerViewModel* _viewModel = nullptr;
-    ConnViewModel* _connViewModel = nullptr;
     Router* _router = nullptr;
     Notices* _notices = nullptr;
 

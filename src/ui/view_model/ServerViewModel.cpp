@@ -81,8 +81,9 @@ void ServerViewModel::reorderServer(int oldIndex, int newIndex) {
     _servers.reorderServer(oldIndex, newIndex);
 }
 
-QCoro::Task<GatewayOperationResult<HelloOk>> ServerViewModel::probeServer(ServerConfig server) {
-    return _gateway.probeServer(GatewayConnectConfig::fromServer(server));
+QCoro::Task<GatewayOperationResult<HelloOk>> ServerViewModel::connectIfAccepted(ServerConfig server,
+                                                                                std::function<bool()> stillWanted) {
+    return _gateway.connectIfAccepted(GatewayConnectConfig::fromServer(server), std::move(stillWanted));
 }
 
 QCoro::Task<GatewayOperationResult<HelloOk>> ServerViewModel::probeGateway(GatewayConnectConfig config) {

@@ -38,9 +38,12 @@ public:
     Q_INVOKABLE void deleteServer(const QString& id);
     // The target index counts entries before the dragged one was taken out.
     Q_INVOKABLE void reorderServer(int oldIndex, int newIndex);
-    // A one-off handshake with the settings built from the server; the app's connection stays as it is.
-    QCoro::Task<GatewayOperationResult<HelloOk>> probeServer(ServerConfig server);
-    // The same with settings made by the caller (a pairing handshake asks for another role than a server's).
+    // A handshake with the settings built from the server that becomes the app's connection if the gateway
+    // accepts it while the caller still wants it; otherwise the app's connection stays as it was.
+    QCoro::Task<GatewayOperationResult<HelloOk>> connectIfAccepted(ServerConfig server,
+                                                                   std::function<bool()> stillWanted);
+    // A one-off handshake with settings made by the caller (a pairing handshake asks for another role than a
+    // server's); the app's connection stays as it is.
     QCoro::Task<GatewayOperationResult<HelloOk>> probeGateway(GatewayConnectConfig config);
 
     // The record itself, for the editor's route; an invalid value when there is no such server.

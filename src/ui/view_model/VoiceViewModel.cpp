@@ -101,11 +101,10 @@ QCoro::Task<void> VoiceViewModel::_sendMessage(QString text) {
     if (text.trimmed().isEmpty())
         co_return;
     _setThinking(true);
-    // A new phrase interrupts a reply still being written.
-    runDetached(_chat.abortMessage(), lcVoice(), "abort");
     QPointer<VoiceViewModel> self(this);
     try {
-        co_await _chat.sendChatMessage(text);
+        // A new phrase interrupts a reply still being written.
+        co_await _chat.sendInterrupting(text);
     } catch (...) {
         if (self)
             _notices.showError(gatewayErrorText(std::current_exception()));

@@ -1,15 +1,15 @@
-#include "ui/view_model/HiveChatController.h"
+#include "ui/view_model/ChatMessageListModel.h"
 
 #include <QDateTime>
 #include <utility>
 
-HiveChatController::HiveChatController(QObject* parent) : QAbstractListModel(parent) {}
+ChatMessageListModel::ChatMessageListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-int HiveChatController::rowCount(const QModelIndex& parent) const {
+int ChatMessageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_messages.size());
 }
 
-QVariant HiveChatController::data(const QModelIndex& index, int role) const {
+QVariant ChatMessageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const ChatDisplayMessage& m = _messages.at(index.row());
@@ -43,7 +43,7 @@ QVariant HiveChatController::data(const QModelIndex& index, int role) const {
     }
 }
 
-QHash<int, QByteArray> HiveChatController::roleNames() const {
+QHash<int, QByteArray> ChatMessageListModel::roleNames() const {
     // "id" and "text" would clash with QML's own id and with Text.text in a delegate.
     return {{MessageIdRole, "messageId"},
             {AuthorIdRole, "authorId"},
@@ -59,7 +59,7 @@ QHash<int, QByteArray> HiveChatController::roleNames() const {
             {LastOfGroupRole, "lastOfGroup"}};
 }
 
-bool HiveChatController::insertMessage(const ChatDisplayMessage& message) {
+bool ChatMessageListModel::insertMessage(const ChatDisplayMessage& message) {
     if (_disposed)
         return false;
     const int index = int(_messages.size());
@@ -69,11 +69,10 @@ bool HiveChatController::insertMessage(const ChatDisplayMessage& message) {
         _rows.insert(message.id, index);
     endInsertRows();
     _announceGroupEdge(index - 1, LastOfGroupRole, true);
-    emit operation(ChatInsertOperation{message, index});
     return true;
 }
 
-bool HiveChatController::prependMessages(const QList<ChatDisplayMessage>& messages) {
+bool ChatMessageListModel::prependMessages(const QList<ChatDisplayMessage>& messages) {
     if (_disposed)
         return false;
     if (messages.isEmpty())
@@ -85,12 +84,10 @@ bool HiveChatController::prependMessages(const QList<ChatDisplayMessage>& messag
     _learnRowsFrom(0);
     endInsertRows();
     _announceGroupEdge(count, FirstOfGroupRole, true);
-    for (int i = 0; i < count; ++i)
-        emit operation(ChatInsertOperation{messages.at(i), i});
     return true;
 }
 
-bool HiveChatController::updateMessage(const ChatDisplayMessage& oldMessage,
+bool ChatMessageListModel::updateMessage(const ChatDisplayMessage& oldMessage,
                                        const ChatDisplayMessage& newMessage) {
     if (_disposed)
         return false;
@@ -104,17 +101,16 @@ bool HiveChatController::updateMessage(const ChatDisplayMessage& oldMessage,
     const bool idChanged = _messages.at(index).id != newMessage.id;
     if (idChanged)
         _forgetRowsFrom(index);
-    const ChatDisplayMessage replaced = std::exchange(_messages[index], newMessage);
+    _messages[index] = newMessage;
     if (idChanged)
         _learnRowsFrom(index);
     emit dataChanged(this->index(index), this->index(index));
     _announceGroupEdge(index - 1, LastOfGroupRole, previousWasLast);
     _announceGroupEdge(index + 1, FirstOfGroupRole, nextWasFirst);
-    emit operation(ChatUpdateOperation{replaced, newMessage, index});
     return true;
 }
 
-bool HiveChatController::removeMessage(const ChatDisplayMessage& message) {
+bool ChatMessageListModel::removeMessage(const ChatDisplayMessage& message) {
     if (_disposed)
         return false;
     const int index = rowOf(message.id);
@@ -125,16 +121,15 @@ bool HiveChatController::removeMessage(const ChatDisplayMessage& message) {
     const bool nextWasFirst = _isFirstOfGroup(index + 1);
     beginRemoveRows({}, index, index);
     _forgetRowsFrom(index);
-    const ChatDisplayMessage removed = _messages.takeAt(index);
+    _messages.removeAt(index);
     _learnRowsFrom(index);
     endRemoveRows();
     _announceGroupEdge(index - 1, LastOfGroupRole, previousWasLast);
     _announceGroupEdge(index, FirstOfGroupRole, nextWasFirst);
-    emit operation(ChatRemoveOperation{removed, index});
     return true;
 }
 
-bool HiveChatController::setMessages(const QList<ChatDisplayMessage>& messages) {
+bool ChatMessageListModel::setMessages(const QList<ChatDisplayMessage>& messages) {
     if (_disposed)
         return false;
     beginResetModel();
@@ -142,11 +137,10 @@ bool HiveChatController::setMessages(const QList<ChatDisplayMessage>& messages) 
     _rows.clear();
     _learnRowsFrom(0);
     endResetModel();
-    emit operation(ChatSetOperation{_messages});
     return true;
 }
 
-UploadProgressChannel* HiveChatController::uploadProgress(const QString& messageId) {
+UploadProgressChannel* ChatMessageListModel::uploadProgress(const QString& messageId) {
     UploadProgressChannel*& channel = _uploadProgress[messageId];
     if (!channel) {
         channel = new UploadProgressChannel(messageId, this);
@@ -156,43 +150,42 @@ UploadProgressChannel* HiveChatController::uploadProgress(const QString& message
     return channel;
 }
 
-void HiveChatController::dispose() {
+void ChatMessageListModel::dispose() {
     if (_disposed)
         return;
     _disposed = true;
     for (UploadProgressChannel* channel : std::as_const(_uploadProgress))
         channel->close();
-    emit operationsClosed();
 }
 
-int HiveChatController::rowOf(const QString& id) const {
+int ChatMessageListModel::rowOf(const QString& id) const {
     return _rows.value(id, -1);
 }
 
-bool HiveChatController::_isFirstOfGroup(int row) const {
+bool ChatMessageListModel::_isFirstOfGroup(int row) const {
     return row <= 0 || row >= _messages.size() ||
            _messages.at(row - 1).authorId != _messages.at(row).authorId;
 }
 
-bool HiveChatController::_isLastOfGroup(int row) const {
+bool ChatMessageListModel::_isLastOfGroup(int row) const {
     return row < 0 || row + 1 >= _messages.size() ||
            _messages.at(row + 1).authorId != _messages.at(row).authorId;
 }
 
-void HiveChatController::_announceGroupEdge(int row, Role role, bool before) {
+void ChatMessageListModel::_announceGroupEdge(int row, Role role, bool before) {
     if (row < 0 || row >= _messages.size())
         return;
     if ((role == FirstOfGroupRole ? _isFirstOfGroup(row) : _isLastOfGroup(row)) != before)
         emit dataChanged(index(row), index(row), {role});
 }
 
-void HiveChatController::_forgetRowsFrom(int row) {
+void ChatMessageListModel::_forgetRowsFrom(int row) {
     for (int i = row; i < _messages.size(); ++i)
         if (const auto it = _rows.constFind(_messages.at(i).id); it != _rows.cend() && *it >= row)
             _rows.erase(it);
 }
 
-void HiveChatController::_learnRowsFrom(int row) {
+void ChatMessageListModel::_learnRowsFrom(int row) {
     for (int i = row; i < _messages.size(); ++i)
         if (!_rows.contains(_messages.at(i).id))
             _rows.insert(_messages.at(i).id, i);

@@ -1,19 +1,18 @@
 #pragma once
 
 #include "ui/view_model/ChatDisplayMessage.h"
-#include "ui/view_model/ChatOperation.h"
 #include "ui/view_model/UploadProgressChannel.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 
-// The ordered display list of the chat screen, oldest first, in memory only. Each change is carried out on
-// the model (so the list view animates it) and then announced on `operation`. Messages are found by id alone,
+// The ordered display list of the chat screen, oldest first, in memory only: the rows the chat list view shows,
+// each change told to the views as the change of rows it is (so the list view animates it). Messages are found by id alone,
 // through an index kept beside the list; with duplicate ids the first one is meant. Consecutive messages of
 // one author form a group: each row tells whether it opens or closes its group, and a change that moves a
 // group's edge tells the neighbour whose role changed, so delegates never look at their neighbours.
-class HiveChatController : public QAbstractListModel {
+class ChatMessageListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
@@ -33,7 +32,7 @@ public:
     };
     Q_ENUM(Role)
 
-    explicit HiveChatController(QObject* parent = nullptr);
+    explicit ChatMessageListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -41,10 +40,10 @@ public:
 
     const QList<ChatDisplayMessage>& messages() const { return _messages; }
 
-    // Each returns false, changing nothing, once the controller is disposed.
+    // Each returns false, changing nothing, once the model is disposed.
     // Appends at the end.
     bool insertMessage(const ChatDisplayMessage& message);
-    // Puts messages, in their order, before the first row (older history), each announced as an insertion.
+    // Puts messages, in their order, before the first row (older history).
     bool prependMessages(const QList<ChatDisplayMessage>& messages);
     // Puts newMessage in place of the first message with oldMessage's id; nothing when the two are equal or
     // the id is not in the list.
@@ -59,14 +58,9 @@ public:
     // The progress channel of a message, made on first request; closed at once when asked for after dispose.
     Q_INVOKABLE UploadProgressChannel* uploadProgress(const QString& messageId);
 
-    // Ends the operation stream and closes every progress channel.
+    // Closes every progress channel; the rows stay as they are from then on.
     void dispose();
     bool isDisposed() const { return _disposed; }
-
-signals:
-    void operation(const ChatOperation& operation);
-    // The operation stream has ended; nothing follows.
-    void operationsClosed();
 
 private:
     bool _isFirstOfGroup(int row) const;
