@@ -6,6 +6,7 @@
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/RunMarker.h"
 #include "ui/view_model/DatabaseErrorViewModel.h"
 #include "ui/view_model/Notices.h"
 
@@ -50,10 +51,12 @@ void Application::stop() {
     _providers.reset();
     _storage.reset();
     _protection.reset();
+    _runMarker.reset();
 }
 
 bool Application::start() {
     [[maybe_unused]] void (*volatile registerModule)() = &qml_register_types_KelvarDesk;
+    _runMarker = std::make_unique<RunMarker>(AppPaths::runMarkerFile());
     // The one storage service of the run, in the application data folder (KELVARDESK_DATA_DIR moves it).
     _protection = DataProtection::createDefault();
     _storage = std::make_unique<StorageService>(AppPaths::databaseFile(), *_protection);
@@ -90,7 +93,7 @@ bool Application::_startMain(const QString& movedDatabase) {
     palette.setColor(QPalette::Link, QColor(0xB2, 0xC5, 0xFF));
     QGuiApplication::setPalette(palette);
 
-    _providers = providersLocal(*_storage);
+    _providers = providersLocal(*_storage, _runMarker->previousRunUnclean());
     _providers->speechRecognizer().init();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     _providers->exposeTo(*engine);

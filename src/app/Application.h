@@ -7,6 +7,7 @@
 class DataProtection;
 class DatabaseErrorViewModel;
 class Providers;
+class RunMarker;
 class StorageError;
 class StorageService;
 
@@ -35,6 +36,7 @@ private:
     bool _showDatabaseError(const StorageError& error);
     void _announceWhenShown(const QString& notice);
 
+    std::unique_ptr<RunMarker> _runMarker;
     std::unique_ptr<DataProtection> _protection;
     std::unique_ptr<StorageService> _storage;
     std::unique_ptr<Providers> _providers;

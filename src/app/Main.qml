@@ -81,6 +81,8 @@ ApplicationWindow {
         }
     }
 
+    CrashReportOffer {}
+
     NoticeOverlay {
         anchors.fill: parent
     }

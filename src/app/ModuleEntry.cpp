@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/Logging.h"
 #include "app/ScreenshotOption.h"
+#include "platform/AppPaths.h"
 #include "platform/QuickRenderer.h"
 #include "platform/WebEngineStartup.h"
 
@@ -28,9 +29,11 @@ QStringList entryArguments(int argc, char** argv) {
 } // namespace
 
 int kelvarDeskMain(int argc, char** argv) {
-    Logging::configure(qEnvironmentVariable("KELVARDESK_LOG"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kelvar"));
     QCoreApplication::setApplicationName(QStringLiteral("KelvarDesk"));
+    // The log file lives in the application data folder, which the names above decide.
+    Logging::configure(qEnvironmentVariable("KELVARDESK_LOG"));
+    Logging::writeTo(AppPaths::logDir());
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const QStringList arguments = entryArguments(argc, argv);

@@ -15,6 +15,7 @@
 #include "platform/QtMicrophoneRecorder.h"
 #include "platform/SherpaOnnxSpeechEngineFactory.h"
 #include "platform/UrlOpener.h"
+#include "ui/view_model/AboutViewModel.h"
 #include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/CodeChunkModel.h"
@@ -23,6 +24,7 @@
 #include "ui/view_model/CronViewModel.h"
 #include "ui/view_model/CustomComposerViewModel.h"
 #include "ui/view_model/CustomComposerViewModelFactory.h"
+#include "ui/view_model/DiagnosticsViewModel.h"
 #include "ui/view_model/DocsSite.h"
 #include "ui/view_model/ExecApprovalViewModel.h"
 #include "ui/view_model/IndexController.h"
@@ -56,8 +58,8 @@
 
 // The local OpenClaw services are made at once, as the setup screens may need them first. The speech synthesis
 // is made ready and given the saved voice settings before any screen can speak.
-Providers::Providers(StorageService& storage, QObject* parent)
-    : QObject(parent), _storage(storage), _deviceIdentityManager(std::make_unique<DeviceIdentityManager>(storage)),
+Providers::Providers(StorageService& storage, bool previousRunUnclean, QObject* parent)
+    : QObject(parent), _storage(storage), _previousRunUnclean(previousRunUnclean), _deviceIdentityManager(std::make_unique<DeviceIdentityManager>(storage)),
       _openClaw(std::make_unique<OpenClawServices>(
           OpenClawServiceFactory::create(OpenClawSettings::fromEnvironment(), AppPaths::appSupportDir()))),
       _speechSynthesis(std::make_unique<EdgeTTSUtil>(
@@ -75,6 +77,8 @@ Providers::Providers(StorageService& storage, QObject* parent)
 }
 
 Providers::~Providers() {
+    _diagnosticsViewModel.reset();
+    _aboutViewModel.reset();
     _voiceViewModelFactory.reset();
     _composerViewModelFactory.reset();
     _execApprovalViewModel.reset();
@@ -254,6 +258,20 @@ CustomComposerViewModelFactory& Providers::composerViewModelFactory() {
     return *_composerViewModelFactory;
 }
 
+AboutViewModel& Providers::aboutViewModel() {
+    if (!_aboutViewModel)
+        _aboutViewModel = std::make_unique<AboutViewModel>(gatewayRepository(), UrlOpener::createDefault());
+    return *_aboutViewModel;
+}
+
+DiagnosticsViewModel& Providers::diagnosticsViewModel() {
+    if (!_diagnosticsViewModel)
+        _diagnosticsViewModel =
+            std::make_unique<DiagnosticsViewModel>(aboutViewModel(), serverRepository(), notices(),
+                                                   UrlOpener::createDefault(), AppPaths::logDir(), _previousRunUnclean);
+    return *_diagnosticsViewModel;
+}
+
 namespace {
 template <typename T, auto Getter> void exposeSingleton(Providers& providers, const char* name) {
     static Providers* owner = nullptr;
@@ -304,6 +322,8 @@ void Providers::exposeTo(QQmlEngine& engine) {
     qmlRegisterType<MarkdownBlockModel>("KelvarDesk.Services", 1, 0, "MarkdownBlockModel");
     qmlRegisterType<CodeChunkModel>("KelvarDesk.Services", 1, 0, "CodeChunkModel");
     qmlRegisterType<MarkdownTableModel>("KelvarDesk.Services", 1, 0, "MarkdownTableModel");
+    exposeSingleton<AboutViewModel, &Providers::aboutViewModel>(*this, "AboutViewModel");
+    exposeSingleton<DiagnosticsViewModel, &Providers::diagnosticsViewModel>(*this, "DiagnosticsViewModel");
     exposeSingleton<VoiceViewModelFactory, &Providers::voiceViewModelFactory>(*this, "VoiceViewModelFactory");
     qmlRegisterUncreatableType<VoiceViewModel>("KelvarDesk.Services", 1, 0, "VoiceViewModel",
                                                QStringLiteral("made by VoiceViewModelFactory"));
@@ -312,6 +332,6 @@ void Providers::exposeTo(QQmlEngine& engine) {
                                                  QStringLiteral("made by the voice screen's view model"));
 }
 
-std::unique_ptr<Providers> providersLocal(StorageService& storage) {
-    return std::make_unique<Providers>(storage);
+std::unique_ptr<Providers> providersLocal(StorageService& storage, bool previousRunUnclean) {
+    return std::make_unique<Providers>(storage, previousRunUnclean);
 }

@@ -5,12 +5,14 @@
 #include <QObject>
 #include <memory>
 
+class AboutViewModel;
 class ChatViewModel;
 class ConnViewModel;
 class CronViewModel;
 class CustomComposerViewModelFactory;
 class SkillViewModel;
 class DeviceIdentityManager;
+class DiagnosticsViewModel;
 class DocsSite;
 class EdgeTTSUtil;
 class ExecApprovalViewModel;
@@ -45,7 +47,8 @@ class Providers : public QObject {
     Q_OBJECT
 
 public:
-    explicit Providers(StorageService& storage, QObject* parent = nullptr);
+    // previousRunUnclean: the run before this one did not end cleanly (the diagnostics export is offered).
+    Providers(StorageService& storage, bool previousRunUnclean, QObject* parent = nullptr);
     ~Providers() override;
 
     StorageService& storageService() { return _storage; }
@@ -79,6 +82,8 @@ public:
     ExecApprovalViewModel& execApprovalViewModel();
     VoiceViewModelFactory& voiceViewModelFactory();
     CustomComposerViewModelFactory& composerViewModelFactory();
+    AboutViewModel& aboutViewModel();
+    DiagnosticsViewModel& diagnosticsViewModel();
 
     // Makes the graph's objects reachable from QML as singletons of "KelvarDesk.Services", created on first
     // use. The engine fetches nothing from the network itself: network pictures come through the media gate.
@@ -86,6 +91,7 @@ public:
 
 private:
     StorageService& _storage;
+    bool _previousRunUnclean;
     // The device key pair is read from the storage on the first handshake, not at start.
     std::unique_ptr<DeviceIdentityManager> _deviceIdentityManager;
     std::unique_ptr<ServerRepository> _serverRepository;
@@ -115,7 +121,9 @@ private:
     std::unique_ptr<ExecApprovalViewModel> _execApprovalViewModel;
     std::unique_ptr<VoiceViewModelFactory> _voiceViewModelFactory;
     std::unique_ptr<CustomComposerViewModelFactory> _composerViewModelFactory;
+    std::unique_ptr<AboutViewModel> _aboutViewModel;
+    std::unique_ptr<DiagnosticsViewModel> _diagnosticsViewModel;
     std::unique_ptr<LocalOnlyNetworkAccessManagerFactory> _engineNetwork; // outlives the engine, which goes first
 };
 
-std::unique_ptr<Providers> providersLocal(StorageService& storage);
+std::unique_ptr<Providers> providersLocal(StorageService& storage, bool previousRunUnclean = false);

@@ -55,6 +55,14 @@ QString AppPaths::preferencesFile() {
                      appDataDir() + QStringLiteral("/preferences.ini"));
 }
 
+QString AppPaths::logDir() {
+    return ensured(appDataDir() + QStringLiteral("/logs"));
+}
+
+QString AppPaths::runMarkerFile() {
+    return appDataDir() + QStringLiteral("/running");
+}
+
 QString AppPaths::movedOnce(const QString& previous, const QString& current,
                             const QStringList& companionSuffixes) {
     if (QFileInfo(previous) == QFileInfo(current) || QFileInfo::exists(current) ||

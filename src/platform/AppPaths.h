@@ -10,6 +10,8 @@ QString appDataDir();      // the local database and the preferences
 QString appSupportDir();   // the protection key file and other private files
 QString databaseFile();    // moved here from the documents folder, where earlier versions kept it
 QString preferencesFile(); // the per-user preferences (QSettings, INI format)
+QString logDir();          // the log files
+QString runMarkerFile();   // there while the program runs: left behind, it tells of a run that did not end cleanly
 
 // Where a file that earlier versions kept at `previous` lives now: `current`, after moving it there (with its
 // companions: the files beside it named with these suffixes) when only the old place has one. An existing

@@ -26,6 +26,7 @@ TEST(HelloOkTest, ReadsTheSnapshotItNeeds) {
     EXPECT_EQ(hello.snapshot.uptimeMs, 12);
     EXPECT_EQ(hello.snapshot.sessionDefaults["mainSessionKey"], "main");
     EXPECT_EQ(hello.policy["maxPayload"], 1048576);
+    EXPECT_EQ(hello.serverVersion, "2026.9.6");
 }
 
 // A gateway that sends a value of another type where the handshake expects one is not trusted with the rest:

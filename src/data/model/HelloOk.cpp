@@ -59,9 +59,14 @@ HelloOk HelloOk::fromJson(const Json& payload) {
         throw std::runtime_error("hello is not an object");
     StrictJson::check(payload, "type", Kind::Text);
     StrictJson::check(payload, "protocol", Kind::Integer);
-    StrictJson::check(payload, "server", Kind::Object);
+    const Json* server = StrictJson::check(payload, "server", Kind::Object);
     StrictJson::check(payload, "pluginSurfaceUrls", Kind::Object);
     HelloOk hello;
+    if (server) {
+        const auto version = server->find("version");
+        if (version != server->end() && version->is_string())
+            hello.serverVersion = toQString(version->get<std::string>());
+    }
     hello.features = objectOrEmpty(payload, "features");
     hello.snapshot = snapshotFrom(objectOrEmpty(payload, "snapshot"));
     hello.auth = objectOrEmpty(payload, "auth");

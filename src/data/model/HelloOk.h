@@ -38,6 +38,8 @@ struct HelloOk {
     HelloSnapshot snapshot;
     Json auth = Json::object();
     Json policy = Json::object();
+    // "server"."version": the gateway's own release, shown to the user; nothing when it sends none as text.
+    std::optional<QString> serverVersion;
 
     // Throws std::runtime_error naming the offending key.
     static HelloOk fromJson(const Json& payload);

@@ -20,7 +20,6 @@ Q_LOGGING_CATEGORY(lcGatewayFrames, "GatewaySession.frames", QtInfoMsg)
 
 namespace {
 
-constexpr int kProtocolVersion = 4;
 const QString kDisplayName = QStringLiteral("kelvarDesk-Windows");
 // The largest incoming message until the hello names the gateway's own limit ("policy"."maxPayload"), which
 // is this on the gateways we know. Whatever the limit, a quarter more is allowed for the frame around a

@@ -37,6 +37,9 @@ class GatewaySession : public QObject {
     Q_OBJECT
 
 public:
+    // The one protocol version this client speaks (minProtocol = maxProtocol in the handshake).
+    static constexpr int kProtocolVersion = 4;
+
     struct Credentials {
         std::optional<QString> token, password, bootstrapToken;
     };

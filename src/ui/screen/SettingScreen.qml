@@ -6,7 +6,8 @@ import KelvarDesk
 import KelvarDesk.Services
 
 // Speech settings: interrupting the spoken reply, the gateway's own speech instead of ours, and for ours the
-// language, voice, volume, pitch and speed. The voice settings are stored when the page closes.
+// language, voice, volume, pitch and speed. The voice settings are stored when the page closes. Below them:
+// the diagnostics export, the log folder and the "关于" page.
 Page {
     id: page
     required property int routeIndex
@@ -18,6 +19,10 @@ Page {
     Component.onDestruction: vm.saveSetting()
 
     background: Rectangle { color: Theme.background }
+
+    DiagnosticsExportDialog {
+        id: exportDialog
+    }
 
     header: ToolBar {
         Material.background: Theme.background
@@ -40,104 +45,6 @@ Page {
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
-        }
-    }
-
-    // A rounded block of rows.
-    // A row that opens another page: its title and a chevron. A button, not an ItemDelegate: a delegate gives
-    // itself the list item role once a screen reader is there, whatever role it was given here.
-    component LinkRow: AbstractButton {
-        id: link
-        signal activated()
-        Layout.fillWidth: true
-        Layout.preferredHeight: 52
-        horizontalPadding: Theme.spacingL
-        verticalPadding: Theme.spacingS
-        Accessible.role: Accessible.Button
-        Accessible.name: text
-        Accessible.onPressAction: activated()
-        onClicked: activated()
-        background: Rectangle {
-            radius: Theme.radiusM
-            color: link.down ? Theme.pressedOverlay : link.hovered ? Theme.hoverOverlay : "transparent"
-        }
-        contentItem: RowLayout {
-            spacing: Theme.spacingM
-            Label {
-                Layout.fillWidth: true
-                text: link.text
-                font.pixelSize: Theme.fontBody
-                color: Theme.textOnSurface
-            }
-            PathIcon {
-                Layout.preferredWidth: 18
-                Layout.preferredHeight: 18
-                svgPath: Icons.chevronRight
-                stroked: true
-                strokeWidth: 2
-                color: Theme.textOnSurfaceVariant
-            }
-        }
-    }
-
-    component SettingCard: Rectangle {
-        default property alias rows: column.data
-        Layout.fillWidth: true
-        implicitHeight: column.implicitHeight + 2 * Theme.spacingS
-        radius: Theme.radiusL
-        color: Theme.surfaceContainer
-        border.width: 1
-        border.color: Theme.hairline
-        ColumnLayout {
-            id: column
-            anchors.fill: parent
-            anchors.margins: Theme.spacingS
-            spacing: 0
-        }
-    }
-
-    // A row: a title with an optional note on the left, its control on the right.
-    component SettingRow: RowLayout {
-        id: row
-        property string title
-        property string note
-        default property alias control: slot.data
-        property alias titleExtra: extra.data
-        Layout.fillWidth: true
-        Layout.minimumHeight: 52
-        Layout.leftMargin: Theme.spacingS
-        Layout.rightMargin: Theme.spacingS
-        spacing: Theme.spacingM
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingXxs
-            RowLayout {
-                spacing: Theme.spacingXs
-                Label {
-                    text: row.title
-                    font.pixelSize: Theme.fontBody
-                    color: Theme.textOnSurface
-                }
-                Item {
-                    id: extra
-                    implicitWidth: childrenRect.width
-                    implicitHeight: childrenRect.height
-                }
-            }
-            Label {
-                visible: row.note !== ""
-                text: row.note
-                font.pixelSize: Theme.fontSmall
-                color: Theme.textOnSurfaceVariant
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
-            }
-        }
-        // Pushes the control to the right edge whatever the title column takes.
-        Item { Layout.fillWidth: true }
-        // Sized by what it shows: a row may hold alternatives of which one is visible.
-        Row {
-            id: slot
         }
     }
 
@@ -345,6 +252,26 @@ Page {
                     objectName: "localModelsRow"
                     text: "本机模型配置"
                     onActivated: Router.push("/model_list")
+                }
+            }
+
+            // What to hand over when something goes wrong, and what this program is.
+            SettingCard {
+                objectName: "supportCard"
+                LinkRow {
+                    objectName: "exportDiagnosticsRow"
+                    text: qsTr("导出诊断信息")
+                    onActivated: exportDialog.openWithNewName()
+                }
+                LinkRow {
+                    objectName: "openLogFolderRow"
+                    text: qsTr("打开日志文件夹")
+                    onActivated: DiagnosticsViewModel.openLogFolder()
+                }
+                LinkRow {
+                    objectName: "aboutRow"
+                    text: qsTr("关于")
+                    onActivated: Router.push("/about")
                 }
             }
 

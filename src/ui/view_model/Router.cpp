@@ -10,7 +10,7 @@
 #include <array>
 
 namespace {
-const std::array<Router::Route, 19> kRoutes{{
+const std::array<Router::Route, 20> kRoutes{{
     {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
     {QStringLiteral("/setting"), QStringLiteral("SettingScreen"), true},
     {QStringLiteral("/skill"), QStringLiteral("SkillScreen"), true},
@@ -29,6 +29,7 @@ const std::array<Router::Route, 19> kRoutes{{
     {QStringLiteral("/skill_search"), QStringLiteral("SkillSearchScreen"), false},
     {QStringLiteral("/cron_edit"), QStringLiteral("CronEditScreen"), false},
     {QStringLiteral("/help"), QStringLiteral("HelpScreen"), false},
+    {QStringLiteral("/about"), QStringLiteral("AboutScreen"), false},
     {QStringLiteral("/webview"), QStringLiteral("WebViewScreen"), false},
 }};
 } // namespace

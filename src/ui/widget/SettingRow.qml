@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import KelvarDesk
+
+// A row: a title with an optional note on the left, its control on the right.
+RowLayout {
+    id: row
+    property string title
+    property string note
+    default property alias control: slot.data
+    property alias titleExtra: extra.data
+    Layout.fillWidth: true
+    Layout.minimumHeight: 52
+    Layout.leftMargin: Theme.spacingS
+    Layout.rightMargin: Theme.spacingS
+    spacing: Theme.spacingM
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: Theme.spacingXxs
+        RowLayout {
+            spacing: Theme.spacingXs
+            Label {
+                text: row.title
+                font.pixelSize: Theme.fontBody
+                color: Theme.textOnSurface
+            }
+            Item {
+                id: extra
+                implicitWidth: childrenRect.width
+                implicitHeight: childrenRect.height
+            }
+        }
+        Label {
+            visible: row.note !== ""
+            text: row.note
+            font.pixelSize: Theme.fontSmall
+            color: Theme.textOnSurfaceVariant
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+        }
+    }
+    // Pushes the control to the right edge whatever the title column takes.
+    Item { Layout.fillWidth: true }
+    // Sized by what it shows: a row may hold alternatives of which one is visible.
+    Row {
+        id: slot
+    }
+}
