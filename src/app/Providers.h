@@ -22,6 +22,7 @@ class MediaFetcher;
 class MediaOpener;
 class ModelListViewModel;
 class Notices;
+class QuestionStore;
 class OpenClawInstallerService;
 class OpenClawModelService;
 struct OpenClawServices;
@@ -52,6 +53,7 @@ public:
     DeviceIdentityManager& deviceIdentityManager() { return *_deviceIdentityManager; }
     ServerRepository& serverRepository();
     GatewayRepository& gatewayRepository();
+    QuestionStore& questionStore();
     LocalGatewayService& localGatewayService();
     OpenClawInstallerService& openClawInstallerService();
     OpenClawModelService& openClawModelService();
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<DeviceIdentityManager> _deviceIdentityManager;
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<GatewayRepository> _gatewayRepository;
+    std::unique_ptr<QuestionStore> _questionStore;
     std::unique_ptr<OpenClawServices> _openClaw;
     std::unique_ptr<EdgeTTSUtil> _speechSynthesis;
     std::unique_ptr<SharedPreferencesService> _preferences;
