@@ -1,6 +1,8 @@
 #include "support/GatewayShellTest.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -65,8 +67,13 @@ protected:
     // Shows the prompt as the gateway announces it, once the card has it.
     void ask(const Json& record) {
         gateway.sendEvent("question.requested", record);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return cardShown() && textOf("questionText") != ""; }, 3000));
+        const QString text = QString::fromStdString(record["questions"][0]["question"].get<std::string>());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cardShown() && textOf("questionText").endsWith(text.right(3)); },
+                                    3000));
+        settle();
     }
+    // The card lays out what it shows before a hand can reach it.
+    static void settle() { QTest::qWait(200); }
     // The params of the answers the gateway was sent, oldest first.
     QList<Json> answers() {
         QList<Json> out;
@@ -104,7 +111,7 @@ TEST_F(QuestionCardTest, ShowsTheQuestionAndAChoiceAnswersIt) {
 
     clickOn("questionOption:1", card());
     ASSERT_TRUE(answered(1));
-    EXPECT_EQ(answers()[0].dump(), R"({"answers":{"answers":{"target":["Production"]}},"id":"p1"})");
+    EXPECT_EQ(answers()[0].dump(), R"({"id":"p1","answers":{"answers":{"target":["Production"]}}})");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cardShown(); }, 3000));
 }
 
@@ -115,18 +122,20 @@ TEST_F(QuestionCardTest, SeveralQuestionsOneAtATimeThenAllAnswersTogether) {
     EXPECT_EQ(textOf("questionStep"), "第 1/3 题");
     clickOn("questionOption:0", card());
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("questionStep") == "第 2/3 题"; }, 2000));
+    settle();
     EXPECT_EQ(textOf("questionText"), "运行哪些检查？");
     // Several choices are picked, then confirmed; the one picked twice is put back.
-    clickOn("questionOption:2", card());
-    clickOn("questionOption:0", card());
-    clickOn("questionOption:1", card());
-    clickOn("questionOption:1", card());
+    for (const char* name : {"questionOption:2", "questionOption:0", "questionOption:1", "questionOption:1"}) {
+        clickOn(name, card());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50); // clicks, not a double click
+    }
     EXPECT_TRUE(part("questionOption:0")->property("checked").toBool());
     EXPECT_FALSE(part("questionOption:1")->property("checked").toBool());
     EXPECT_TRUE(answers().isEmpty());
     clickOn("questionConfirm", card());
     // A question without options takes typed text.
     ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("questionStep") == "第 3/3 题"; }, 2000));
+    settle();
     ASSERT_TRUE(part("questionAnswerField")->isVisible());
     EXPECT_FALSE(part("questionOther")->isVisible());
     clickOn("questionAnswerField", card());
@@ -141,6 +150,7 @@ TEST_F(QuestionCardTest, OtherTakesAnOwnAnswerAndSkipDeclinesThePrompt) {
     ask(prompt("p3", {question("name", "分支名？", choices({"main", "develop"}), {{"isOther", true}})}));
     clickOn("questionOther", card());
     ASSERT_TRUE(QTest::qWaitFor([&] { return part("questionAnswerField")->isVisible(); }, 2000));
+    settle();
     EXPECT_EQ(part("questionAnswerField")->property("echoMode").toInt(), 0); // shown as typed
     type("feature/x");
     clickOn("questionConfirm", card());
@@ -152,7 +162,7 @@ TEST_F(QuestionCardTest, OtherTakesAnOwnAnswerAndSkipDeclinesThePrompt) {
     EXPECT_FALSE(part("questionOther")->isVisible());
     clickOn("questionSkip", card());
     ASSERT_TRUE(answered(2));
-    EXPECT_EQ(answers()[1].dump(), R"({"cancel":true,"id":"p4"})");
+    EXPECT_EQ(answers()[1].dump(), R"({"id":"p4","cancel":true})");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cardShown(); }, 3000));
 }
 

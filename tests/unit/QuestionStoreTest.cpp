@@ -3,6 +3,7 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/QuestionStore.h"
 #include "data/service/GatewayErrors.h"
+#include "data/service/GatewaySession.h"
 #include "support/FakeGateway.h"
 #include "support/QuickSessionFactory.h"
 #include "ui/view_model/QuestionCardViewModel.h"
@@ -183,8 +184,8 @@ TEST_F(QuestionStoreTest, AnswersGoOutKeyedByQuestionAndTheSkipCancels) {
     EXPECT_TRUE(shows({}));
     const QList<Json> sent = gateway.requests("question.resolve");
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0]["params"].dump(), R"({"answers":{"answers":{"choice":["Staging"],"extra":["x","y"]}},"id":"a"})");
-    EXPECT_EQ(sent[1]["params"].dump(), R"({"cancel":true,"id":"b"})");
+    EXPECT_EQ(sent[0]["params"].dump(), R"({"id":"a","answers":{"answers":{"choice":["Staging"],"extra":["x","y"]}}})");
+    EXPECT_EQ(sent[1]["params"].dump(), R"({"id":"b","cancel":true})");
 }
 
 TEST_F(QuestionStoreTest, ARefusalFailsWithTheGatewaysMessage) {

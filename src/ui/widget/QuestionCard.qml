@@ -113,7 +113,6 @@ Rectangle {
                     required property int index
                     objectName: "questionOption:" + index
                     enabled: !card.resolving
-                    checkable: card.multiSelect
                     checked: modelData.selected
                     text: modelData.label
                     Material.background: checked ? Theme.primaryContainer : Theme.surfaceContainer
