@@ -76,6 +76,11 @@ protected:
         return cardShowing(text) && shows("questionOption:0", "Staging") && shows("questionOption:1", "Production") &&
                shows("questionOther", "其他…") && shows("questionSkip", "跳过");
     }
+    // Clicks a part of the card once it is laid out, as it is by the time a hand can reach it.
+    void clickOnCard(const QString& name) {
+        QTest::qWait(200);
+        clickOn(name, card());
+    }
     bool cardGone() {
         QQuickItem* c = card();
         return !c || !c->isVisible();
@@ -117,7 +122,7 @@ TEST_F(QuestionsEndToEnd, TheCardAnswersSkipsAndLeavesWhenAnsweredElsewhere) {
 
     // The option clicked is exactly the answer the asker gets.
     QCoro::Task<Json> answer = waitAnswer(first);
-    clickOn("questionOption:1", card());
+    clickOnCard("questionOption:1");
     const Json answered = runTask(std::move(answer));
     EXPECT_EQ(answered.dump(), R"({"status":"answered","answers":{"answers":{"target":["Production"]}}})");
     EXPECT_TRUE(QTest::qWaitFor([&] { return cardGone(); }, 5000));
@@ -133,7 +138,7 @@ TEST_F(QuestionsEndToEnd, TheCardAnswersSkipsAndLeavesWhenAnsweredElsewhere) {
     const QString third = ask("现在重启服务吗？");
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardComplete("现在重启服务吗？"); }, 5000));
     QCoro::Task<Json> skipped = waitAnswer(third);
-    clickOn("questionSkip", card());
+    clickOnCard("questionSkip");
     EXPECT_EQ(runTask(std::move(skipped)).dump(), R"({"status":"cancelled"})");
     EXPECT_TRUE(QTest::qWaitFor([&] { return cardGone(); }, 5000));
 }
@@ -155,7 +160,7 @@ TEST_F(QuestionsOverAFailingNetwork, AQuestionAskedWhileAwayAppearsAfterReconnec
     ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 60000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return cardComplete("离线时的问题？"); }, 10000));
     QCoro::Task<Json> answer = waitAnswer(id);
-    clickOn("questionOption:0", card());
+    clickOnCard("questionOption:0");
     EXPECT_EQ(runTask(std::move(answer)).dump(), R"({"status":"answered","answers":{"answers":{"target":["Staging"]}}})");
 }
 
