@@ -2,6 +2,7 @@
 
 #include "data/repository/GatewayRepository.h"
 #include "data/repository/LocalGatewayRepository.h"
+#include "data/repository/QuestionStore.h"
 #include "data/repository/ServerRepository.h"
 #include "data/repository/SettingRepository.h"
 #include "data/service/DeviceIdentityManager.h"
@@ -38,6 +39,7 @@
 #include "ui/view_model/ModelListViewModel.h"
 #include "ui/view_model/Notices.h"
 #include "ui/view_model/QrCodeViewModel.h"
+#include "ui/view_model/QuestionCardViewModel.h"
 #include "ui/view_model/QrScanViewModel.h"
 #include "ui/view_model/Router.h"
 #include "ui/view_model/ServerEditViewModel.h"
@@ -104,6 +106,7 @@ Providers::~Providers() {
     _preferences.reset();
     _speechSynthesis.reset();
     _openClaw.reset();
+    _questionStore.reset();
     _gatewayRepository.reset();
     _serverRepository.reset();
 }
@@ -115,9 +118,17 @@ ServerRepository& Providers::serverRepository() {
 }
 
 GatewayRepository& Providers::gatewayRepository() {
-    if (!_gatewayRepository)
+    if (!_gatewayRepository) {
         _gatewayRepository = std::make_unique<GatewayRepository>(_deviceIdentityManager->provider());
+        // Made with the connection, so that it follows every hello from the first.
+        _questionStore = std::make_unique<QuestionStore>(*_gatewayRepository);
+    }
     return *_gatewayRepository;
+}
+
+QuestionStore& Providers::questionStore() {
+    gatewayRepository();
+    return *_questionStore;
 }
 
 LocalGatewayService& Providers::localGatewayService() {
@@ -311,8 +322,10 @@ void Providers::exposeTo(QQmlEngine& engine) {
     exposeSingleton<SetupModelViewModel, &Providers::setupModelViewModel>(*this, "SetupModelViewModel");
     exposeSingleton<ModelListViewModel, &Providers::modelListViewModel>(*this, "ModelListViewModel");
     exposeSingleton<ExecApprovalViewModel, &Providers::execApprovalViewModel>(*this, "ExecApprovalViewModel");
+    exposeSingleton<QuestionStore, &Providers::questionStore>(*this, "QuestionStore");
     // The state objects that screens make for themselves, one per screen shown.
     qmlRegisterType<SidebarViewModel>("KelvarDesk.Services", 1, 0, "SidebarViewModel");
+    qmlRegisterType<QuestionCardViewModel>("KelvarDesk.Services", 1, 0, "QuestionCardViewModel");
     exposeSingleton<CustomComposerViewModelFactory, &Providers::composerViewModelFactory>(
         *this, "CustomComposerViewModelFactory");
     qmlRegisterUncreatableType<CustomComposerViewModel>("KelvarDesk.Services", 1, 0, "CustomComposerViewModel",

@@ -24,6 +24,7 @@ class MediaFetcher;
 class MediaOpener;
 class ModelListViewModel;
 class Notices;
+class QuestionStore;
 class OpenClawInstallerService;
 class OpenClawModelService;
 struct OpenClawServices;
@@ -55,6 +56,7 @@ public:
     DeviceIdentityManager& deviceIdentityManager() { return *_deviceIdentityManager; }
     ServerRepository& serverRepository();
     GatewayRepository& gatewayRepository();
+    QuestionStore& questionStore();
     LocalGatewayService& localGatewayService();
     OpenClawInstallerService& openClawInstallerService();
     OpenClawModelService& openClawModelService();
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<DeviceIdentityManager> _deviceIdentityManager;
     std::unique_ptr<ServerRepository> _serverRepository;
     std::unique_ptr<GatewayRepository> _gatewayRepository;
+    std::unique_ptr<QuestionStore> _questionStore;
     std::unique_ptr<OpenClawServices> _openClaw;
     std::unique_ptr<EdgeTTSUtil> _speechSynthesis;
     std::unique_ptr<SharedPreferencesService> _preferences;

@@ -168,6 +168,13 @@ Json FakeGateway::sessionDeleted(const Json& request) {
         {{"ok", true}, {"key", request["params"]["key"]}, {"deleted", true}, {"archived", Json::array()}});
 }
 
+Json FakeGateway::questionResolved(const Json& request) {
+    const Json& params = request["params"];
+    if (params.contains("cancel"))
+        return ok(request, {{"status", "cancelled"}});
+    return ok(request, {{"status", "answered"}, {"answers", params["answers"]}});
+}
+
 Json FakeGateway::historyPage(const Json& request, const Json& transcript) {
     const Json& params = request["params"];
     const qint64 total = qint64(transcript.size());

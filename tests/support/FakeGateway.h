@@ -61,6 +61,8 @@ public:
     static Json ok(const Json& request, const Json& payload);
     // The answer to a "sessions.delete" that removed the session and its transcript.
     static Json sessionDeleted(const Json& request);
+    // The answer to a "question.resolve" the gateway took: the answers sent, or the prompt cancelled.
+    static Json questionResolved(const Json& request);
     static Json error(const Json& request, const QString& code, const QString& message,
                       const Json& details = Json::object());
     // The page of a whole transcript (oldest first) that a "chat.history" request asks for, paged as the real

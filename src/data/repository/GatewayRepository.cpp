@@ -32,6 +32,11 @@ std::optional<QStringList> GatewayRepository::grantedScopes() const {
     return _hello ? grantedScopesFromHello(_hello->auth) : std::nullopt;
 }
 
+bool GatewayRepository::allows(const QString& scope) const {
+    const QStringList scopes = grantedScopes().value_or(_config ? _config->scopes : QStringList());
+    return scopes.contains(scope) || scopes.contains(QStringLiteral("operator.admin"));
+}
+
 QCoro::Task<void> GatewayRepository::connect(GatewayConnectConfig config) {
     return _connectWithMark(std::move(config), false);
 }
@@ -170,6 +175,9 @@ QCoro::Task<void> GatewayRepository::_markConnected() {
     _historyLoading = false;
     emit changed();
     _startFollowingExecApprovals();
+    emit connectionReady();
+    if (!self)
+        co_return;
     try {
         const QString key = co_await mainSessionKey();
         if (!self)

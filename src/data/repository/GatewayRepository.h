@@ -87,6 +87,9 @@ public:
     QCoro::Task<Json> requestKnown(QString method, std::optional<Json> params = std::nullopt,
                                    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     std::optional<QStringList> grantedScopes() const;
+    // The connection may use what scope allows: the hello granted it or the admin scope, or, before a hello,
+    // the configuration asks for it.
+    bool allows(const QString& scope) const;
     void dispose();
 
     // --- chat
@@ -198,6 +201,9 @@ signals:
     void voiceEvent(const QString& audioBase64);
     void pushEvent(const GatewayPush& push);
     void sessionMessageEvent(const SessionMessage& message);
+    // A hello made the connection ready: a feature that follows gateway state reads it afresh, as nothing
+    // of the connection before is known to be current.
+    void connectionReady();
     // A streamed reply changed: an assistant message whose text grows as the agent writes. Only the change
     // travels, so each listener keeps its own copy of the text and grows it in place.
     void replyDelta(const ChatReplyDelta& delta);
@@ -253,7 +259,6 @@ private:
     QCoro::Task<bool> _patchSessionLabel(QString agentId, QString label, QString key);
 
     // exec approvals
-    bool _followsExecApprovals() const;
     void _startFollowingExecApprovals();
     QCoro::Task<void> _backfillExecApprovals(int generation);
     void _handleExecApprovalRequested(const Json& payload);

@@ -2,14 +2,12 @@
 // list and its events, and deciding them.
 #include "data/model/GatewayExecApprovalList.h"
 #include "data/repository/GatewayRepository.h"
+#include "data/repository/PendingRequests.h"
 #include "data/service/GatewayErrors.h"
 #include "data/service/GatewaySession.h"
 #include "util/DetachedTask.h"
 
-#include <QDateTime>
 #include <QLoggingCategory>
-#include <algorithm>
-#include <limits>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
@@ -24,16 +22,10 @@ bool isNoLongerPending(const GatewayResponseError& error) {
 }
 } // namespace
 
-bool GatewayRepository::_followsExecApprovals() const {
-    const QStringList scopes = grantedScopes().value_or(_config ? _config->scopes : QStringList());
-    return scopes.contains(QStringLiteral("operator.approvals")) ||
-           scopes.contains(QStringLiteral("operator.admin"));
-}
-
 void GatewayRepository::_startFollowingExecApprovals() {
     _clearExecApprovals();
     // The events are handled from the hello on; the list adds what was asked before this connection.
-    if (_followsExecApprovals())
+    if (allows(QStringLiteral("operator.approvals")))
         runDetached(_backfillExecApprovals(_execApprovalGeneration), lcRepository(),
                     "Reading exec approvals");
 }
@@ -66,18 +58,7 @@ void GatewayRepository::_handleExecApprovalResolved(const Json& payload) {
 }
 
 void GatewayRepository::_addExecApprovals(const QList<GatewayExecApproval>& approvals) {
-    QList<GatewayExecApproval> next = _execApprovals;
-    for (const GatewayExecApproval& approval : approvals) {
-        if (_settledExecApprovals.contains(approval.id))
-            continue;
-        const auto shown = std::find_if(next.begin(), next.end(),
-                                        [&](const GatewayExecApproval& a) { return a.id == approval.id; });
-        if (shown == next.end())
-            next << approval;
-        else
-            *shown = approval;
-    }
-    _showExecApprovals(std::move(next));
+    _showExecApprovals(withRequestsAdded(_execApprovals, approvals, _settledExecApprovals));
 }
 
 void GatewayRepository::_settleExecApproval(const QString& id) {
@@ -92,26 +73,7 @@ void GatewayRepository::_dropExpiredExecApprovals() {
 }
 
 void GatewayRepository::_showExecApprovals(QList<GatewayExecApproval> approvals) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    approvals.removeIf([&](const GatewayExecApproval& a) {
-        if (a.expiresAtMs > now)
-            return false;
-        _settledExecApprovals.insert(a.id);
-        return true;
-    });
-    std::stable_sort(approvals.begin(), approvals.end(),
-                     [](const GatewayExecApproval& a, const GatewayExecApproval& b) {
-                         return a.createdAtMs < b.createdAtMs;
-                     });
-    _execApprovalExpiry.stop();
-    if (!approvals.isEmpty()) {
-        const qint64 first = std::min_element(approvals.begin(), approvals.end(),
-                                              [](const GatewayExecApproval& a, const GatewayExecApproval& b) {
-                                                  return a.expiresAtMs < b.expiresAtMs;
-                                              })
-                                 ->expiresAtMs;
-        _execApprovalExpiry.start(int(std::min<qint64>(first - now, std::numeric_limits<int>::max())));
-    }
+    approvals = pendingRequestsInOrder(std::move(approvals), _settledExecApprovals, _execApprovalExpiry);
     if (approvals == _execApprovals)
         return;
     _execApprovals = std::move(approvals);

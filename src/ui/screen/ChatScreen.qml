@@ -283,6 +283,14 @@ Page {
                 }
             }
 
+            QuestionCard {
+                Layout.fillWidth: true
+                Layout.leftMargin: Theme.spacingL
+                Layout.rightMargin: Theme.spacingL
+                Layout.bottomMargin: visible ? Theme.spacingS : 0
+                sessionKey: SessionViewModel.sessionKey
+            }
+
             CustomComposer {
                 id: composer
                 Layout.fillWidth: true

@@ -216,6 +216,26 @@ Rectangle {
                         color: row.current ? Theme.textOnSurface : Theme.textOnSurfaceVariant
                         font.pixelSize: Theme.fontBody - 1
                     }
+                    // The agent waits on an answer in this session; the open session shows its card instead.
+                    Label {
+                        readonly property int waiting: QuestionStore.waitingBySession[row.modelData.key] || 0
+                        objectName: "sessionQuestionBadge:" + row.modelData.key
+                        visible: waiting > 0 && !row.current
+                        text: waiting
+                        color: Theme.textOnPrimary
+                        font.pixelSize: Theme.fontSmall
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: Text.AlignHCenter
+                        leftPadding: Theme.spacingXs + 2
+                        rightPadding: Theme.spacingXs + 2
+                        Layout.minimumWidth: 20
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: waiting + " 个提问待回答"
+                        background: Rectangle {
+                            radius: height / 2
+                            color: Theme.attention
+                        }
+                    }
                 }
             }
 
