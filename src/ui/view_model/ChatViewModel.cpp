@@ -74,7 +74,6 @@ ChatViewModel::ChatViewModel(GatewayRepository& gateway, ServerRepository& serve
       _running(!gateway.runId().isEmpty()) {
     _frame.setSingleShot(true);
     _frame.setTimerType(Qt::PreciseTimer);
-    _frame.setInterval(kFrameMs);
     connect(&_frame, &QTimer::timeout, this, &ChatViewModel::flushPending);
     connect(&_gateway, &GatewayRepository::changed, this, &ChatViewModel::_onGatewayChanged);
     connect(&_gateway, &GatewayRepository::messageEvent, this, &ChatViewModel::_queueMessage);
@@ -187,7 +186,7 @@ void ChatViewModel::_queueReplyDelta(const ChatReplyDelta& delta) {
     reply.runId = delta.runId;
     reply.text.truncate(delta.kept);
     reply.text += delta.tail;
-    _queue(delta.messageId, std::nullopt);
+    _queue(delta.messageId, std::nullopt, reply.text.size());
 }
 
 void ChatViewModel::_settleReply(const QString& messageId) {
@@ -200,7 +199,11 @@ void ChatViewModel::_settleReply(const QString& messageId) {
     _replies.erase(reply);
 }
 
-void ChatViewModel::_queue(const QString& id, std::optional<ChatMessage> message) {
+int ChatViewModel::frameMsFor(qsizetype replyLength) {
+    return int(std::min<qsizetype>(kFrameMs + replyLength / 1000, kLongestFrameMs));
+}
+
+void ChatViewModel::_queue(const QString& id, std::optional<ChatMessage> message, qsizetype replyLength) {
     // A later version of a message waiting for the frame takes its place: only the newest text is drawn.
     if (const auto it = _pendingIndex.constFind(id); it != _pendingIndex.cend())
         _pending[*it].message = std::move(message);
@@ -209,7 +212,7 @@ void ChatViewModel::_queue(const QString& id, std::optional<ChatMessage> message
         _pending << PendingMessage{id, std::move(message)};
     }
     if (!_frame.isActive())
-        _frame.start();
+        _frame.start(frameMsFor(replyLength));
 }
 
 void ChatViewModel::flushPending() {

@@ -46,6 +46,11 @@ class ChatViewModel : public QObject {
 public:
     // Streamed changes wait this long at most before they reach the list: one frame at 60 Hz.
     static constexpr int kFrameMs = 16;
+    // A reply is laid out again at every change it gets, at a cost that grows with its length: a long one
+    // takes its changes less often (a millisecond more per thousand characters, down to five times a second), so
+    // streaming it costs about what a short one costs and the window keeps answering.
+    static constexpr int kLongestFrameMs = 200;
+    static int frameMsFor(qsizetype replyLength);
 
     ChatViewModel(GatewayRepository& gateway, ServerRepository& servers, Notices& notices,
                   SpeechSynthesis& speech, QObject* parent = nullptr);
@@ -124,7 +129,7 @@ private:
     void _queueReplyDelta(const ChatReplyDelta& delta);
     void _settleReply(const QString& messageId);
     // Waits for the next frame to show the newest version of the message with this id.
-    void _queue(const QString& id, std::optional<ChatMessage> message);
+    void _queue(const QString& id, std::optional<ChatMessage> message, qsizetype replyLength = 0);
     void _applyMessage(const ChatMessage& message);
     void _applySessionUpdate(const QList<ChatMessage>& messages);
     void _prependHistory(const QList<ChatMessage>& messages);
