@@ -83,6 +83,12 @@ TEST_F(DiagnosticsTest, NoTokenOrPasswordReachesTheLogFileOrTheArchive) {
     EXPECT_FALSE(repo.connected());
     servers.addServer(ServerConfig{.id = "2", .name = "家里的网关", .host = "10.0.0.2", .port = 18789,
                                    .token = savedToken, .authMode = "password", .password = password});
+    // Lines that nothing hid before they reached the log: a library's warning with a request header, a frame
+    // quoted whole.
+    const QString headerToken = QStringLiteral("hdr-Secret-77aa");
+    const QString frameSecret = QStringLiteral("frame-secret-1234");
+    qWarning().noquote() << "request failed; Authorization: Bearer" << headerToken;
+    qWarning().noquote() << QStringLiteral(R"(unexpected frame {"auth":{"password":"%1"}})").arg(frameSecret);
 
     const QString archive = storage.file(QStringLiteral("diagnostics.zip"));
     ASSERT_TRUE(diagnostics.exportArchive(QUrl::fromLocalFile(archive)));
@@ -97,7 +103,8 @@ TEST_F(DiagnosticsTest, NoTokenOrPasswordReachesTheLogFileOrTheArchive) {
     EXPECT_EQ(archivedLog, log.left(archivedLog.size()));
     EXPECT_TRUE(summary.contains("家里的网关")) << summary.toStdString();
     EXPECT_TRUE(summary.contains(R"("passwordSaved": true)")) << summary.toStdString();
-    for (const QString& secret : {token, wrongToken, savedToken, password})
+    EXPECT_TRUE(log.contains("unexpected frame")) << "the quoted frame was written, its secret hidden";
+    for (const QString& secret : {token, wrongToken, savedToken, password, headerToken, frameSecret})
         for (const QByteArray* written : {&log, &archiveBytes, &archivedLog, &summary})
             EXPECT_FALSE(written->contains(secret.toUtf8())) << secret.toStdString();
 }
