@@ -279,6 +279,9 @@ TEST(QuestionStoreScopeTest, ListIsReadOnlyWithTheScope) {
         SCOPED_TRACE(c.what);
         FakeGateway gateway;
         gateway.hello["auth"]["scopes"] = c.scopes;
+        gateway.methods["question.list"] = [](const Json& r) {
+            return FakeGateway::ok(r, {{"questions", Json::array()}});
+        };
         GatewayRepository repo;
         QuestionStore store(repo);
         repo.setSessionFactory(quickSessionFactory(DeviceIdentity::fromSeed(QByteArray(32, '\x07'))));
