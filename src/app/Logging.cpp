@@ -77,19 +77,22 @@ void applyFilterRules() {
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     LogState& s = state();
     QMutexLocker lock(&s.mutex);
+    const bool toConsole = severity(type) >= s.consoleFrom;
+    if (!s.file && !toConsole)
+        return;
+    const QString shown = hideSecrets(message);
     if (s.file) {
         const QString line = QStringLiteral("%1 %2 %3: %4\n")
                                  .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
                                  .arg(QLatin1Char(letter(type)))
-                                 .arg(QLatin1String(context.category ? context.category : "default"),
-                                      hideSecrets(message));
+                                 .arg(QLatin1String(context.category ? context.category : "default"), shown);
         s.file->append(line.toUtf8());
     }
-    if (severity(type) >= s.consoleFrom) {
+    if (toConsole) {
         if (s.console)
-            s.console(type, context, message);
+            s.console(type, context, shown);
         else
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            std::fprintf(stderr, "%s\n", shown.toLocal8Bit().constData());
     }
 }
 

@@ -14,8 +14,12 @@ void RotatingLogFile::append(const QByteArray& line) {
     const qint64 size = _file.isOpen() ? _file.size() : QFileInfo(_file.fileName()).size();
     if (size > 0 && size + line.size() > _cap)
         _rotate();
-    if (!_file.isOpen() && !_file.open(QIODevice::Append))
-        return;
+    if (!_file.isOpen()) {
+        if (!_file.open(QIODevice::Append))
+            return;
+        // What the app did is the user's business only, like the database beside it.
+        _file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     _file.write(line);
     _file.flush();
 }

@@ -27,8 +27,11 @@ TEST(RotatingLogFileTest, RotatesAtTheCapAndKeepsTheNewestFiles) {
     EXPECT_EQ(contentOf(files[1]), "line 6...\nline 7...\n");
     EXPECT_EQ(contentOf(files[2]), "line 4...\nline 5...\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
-    for (const QString& file : files)
+    for (const QString& file : files) {
         EXPECT_LE(QFileInfo(file).size(), 25);
+        EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+            << "readable by others: " << file.toStdString();
+    }
 }
 
 // The next run goes on in the file the last one left, and rotates it once it is full.
