@@ -5,7 +5,10 @@
 // The schema lists each method (with its scope) but does not link it to its definitions; they follow one naming
 // rule, as the package's own validators do (validateDevicePairSetupCodeParams): "device.pair.setupCode" has
 // DevicePairSetupCodeParams and DevicePairSetupCodeResult, the event "chat" has ChatEvent. The answer to "connect" is HelloOk. A name the rule
-// gives that the schema lacks means the schema leaves that shape open, and only the envelope is checked.
+// gives that the schema lacks means the schema leaves that shape open, and only the envelope is checked. The
+// capabilities a "connect" names must be in the package's registry (GATEWAY_CLIENT_CAPS): the schema takes any
+// text, and the gateway ignores one it does not know without a word.
+import { GATEWAY_CLIENT_CAPS } from "@openclaw/gateway-protocol/client-info";
 import Ajv from "ajv";
 import addFormats from "ajv-formats";
 import { readFileSync, readdirSync, statSync } from "node:fs";
@@ -17,6 +20,8 @@ export const defaultSchemaPath = new URL(
 export function loadSchema(path = defaultSchemaPath) {
     return JSON.parse(readFileSync(path, "utf8"));
 }
+
+const knownCaps = new Set(Object.values(GATEWAY_CLIENT_CAPS));
 
 const envelopes = { req: "RequestFrame", res: "ResponseFrame", event: "EventFrame" };
 
@@ -84,6 +89,11 @@ export class FrameChecker {
                 problems.push({ path: "/method", message: `the schema lists no method "${frame.method}"` });
             // Absent params are read as none given.
             against(this.paramsDefinition(frame.method), frame.params ?? {}, "/params");
+            if (frame.method === "connect" && Array.isArray(frame.params?.caps))
+                frame.params.caps.forEach((cap, i) => {
+                    if (!knownCaps.has(cap))
+                        problems.push({ path: `/params/caps/${i}`, message: `no capability "${cap}" in the registry` });
+                });
         } else if (frame.type === "res") {
             if (!method)
                 problems.push({ path: "", message: "a response to no recorded request" });

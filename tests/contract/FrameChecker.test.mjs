@@ -62,6 +62,9 @@ test("frames the schema refuses, with the path of what is wrong", async (t) => {
         ["an error without its message", { type: "res", id: "r1", ok: false, error: { code: "X" } }, "chat.send",
          "/error"],
         ["a tick with a text time", event("tick", { ts: "1" }), undefined, "/payload/ts"],
+        ["a capability the registry does not list",
+         req("connect", { minProtocol: 4, maxProtocol: 4, caps: ["tool-events", "chat-only-assistant-text"] }),
+         undefined, "/params/caps/1"],
         ["no frame type", { id: "r1" }, undefined, "/type"],
         ["not an object", [1, 2], undefined, "/"],
     ];

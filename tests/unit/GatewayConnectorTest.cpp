@@ -28,7 +28,7 @@ TEST(GatewayConnectConfigTest, FromServerPicksCredentialAndScopes) {
     EXPECT_FALSE(token.password);
     EXPECT_EQ(token.scopes, GatewayConnectConfig::operatorScopes());
     EXPECT_EQ(token.scopes.size(), 6);
-    EXPECT_EQ(token.caps, (QStringList{"chat-only-assistant-text", "exec-approvals"}));
+    EXPECT_EQ(token.caps, (QStringList{"tool-events", "exec-approvals"}));
 
     const auto password = GatewayConnectConfig::fromServer(server("password"));
     EXPECT_EQ(password.password, QString("pw"));
@@ -38,7 +38,7 @@ TEST(GatewayConnectConfigTest, FromServerPicksCredentialAndScopes) {
     EXPECT_EQ(device.token, QString(" tok "));
     EXPECT_EQ(device.scopes, QStringList{"operator.read"});
     // Without the approvals scope nothing would reach it.
-    EXPECT_EQ(device.caps, QStringList{"chat-only-assistant-text"});
+    EXPECT_EQ(device.caps, QStringList{"tool-events"});
     const auto learned =
         GatewayConnectConfig::fromServer(server("device-token").copyWith({.operatorScopes = QStringList{"operator.write"}}));
     EXPECT_EQ(learned.scopes, QStringList{"operator.write"});

@@ -45,7 +45,7 @@ protected:
                      std::optional<QString> pin = std::nullopt, QString url = {}) {
         GatewayConnectOptions options;
         options.scopes = {"operator.admin", "operator.read"};
-        options.caps = {"chat-only-assistant-text"};
+        options.caps = {"tool-events"};
         session = std::make_unique<GatewaySession>(
             url.isEmpty() ? gateway->url() : url, credentials, options, pin,
             [this](const GatewayPush& p) { pushes << p; }, [this](const QString& r) { disconnects << r; },

@@ -162,7 +162,7 @@ TEST_F(QrScanViewModelTest, BootstrapsThenVerifiesAndSavesADeviceTokenServer) {
     EXPECT_EQ(verification["client"]["mode"], "ui");
     EXPECT_EQ(verification["role"], "operator");
     EXPECT_EQ(verification["scopes"], (Json{"operator.admin", "operator.read"}));
-    EXPECT_EQ(verification["caps"], (Json{"chat-only-assistant-text"}));
+    EXPECT_EQ(verification["caps"], Json::array());
     EXPECT_EQ(verification["auth"], (Json{{"token", "dev-token-1"}}));
 
     ASSERT_TRUE(saved());

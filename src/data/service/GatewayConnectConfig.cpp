@@ -29,7 +29,8 @@ GatewayConnectConfig GatewayConnectConfig::fromServer(const ServerConfig& server
         c.scopes = server.operatorScopes.isEmpty() ? QStringList{"operator.read"} : server.operatorScopes;
     else
         c.scopes = operatorScopes();
-    c.caps = {QStringLiteral("chat-only-assistant-text")};
+    // Without "tool-events" the gateway sends no live tool events, so the chat could not show what the agent runs.
+    c.caps = {QStringLiteral("tool-events")};
     // The gateway sends exec approval requests, and lets a command wait for a decision at all, only to a
     // connection that says it handles them.
     if (c.scopes.contains(QStringLiteral("operator.approvals")))

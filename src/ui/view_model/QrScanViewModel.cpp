@@ -266,7 +266,6 @@ QCoro::Task<void> QrScanViewModel::_completePairing(GatewayPairingRequest reques
         .clientMode = QStringLiteral("ui"),
         .role = QStringLiteral("operator"),
         .scopes = scopes,
-        .caps = {QStringLiteral("chat-only-assistant-text")},
     };
     const GatewayOperationResult<HelloOk> verified = co_await _viewModel->probeGateway(verification);
     if (!self)
