@@ -213,7 +213,7 @@ IndexController& Providers::indexController() {
 
 MediaFetcher& Providers::mediaFetcher() {
     if (!_mediaFetcher)
-        _mediaFetcher = std::make_unique<MediaFetcher>(serverRepository());
+        _mediaFetcher = std::make_unique<MediaFetcher>(serverRepository(), gatewayRepository());
     return *_mediaFetcher;
 }
 

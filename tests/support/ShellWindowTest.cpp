@@ -2,6 +2,7 @@
 
 #include "app/Providers.h"
 #include "data/repository/GatewayRepository.h"
+#include "data/repository/ServerRepository.h"
 #include "ui/view_model/ChatViewModel.h"
 #include "ui/view_model/IndexController.h"
 #include "ui/view_model/Notices.h"
@@ -21,6 +22,18 @@ QQuickItem* ShellWindowTest::chatPage() {
 }
 ChatViewModel& ShellWindowTest::chatViewModel() {
     return app.providers().chatViewModel();
+}
+
+void ShellWindowTest::openChatOn(const ServerConfig& server) {
+    app.providers().serverRepository().addServer(server);
+    app.providers().router().go("/");
+    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    waitForChat();
+}
+
+void ShellWindowTest::waitForChat() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 60000))
+        << repo().statusMessageText().toStdString();
 }
 
 QQuickItem* ShellWindowTest::sidebarPanel() {
@@ -53,13 +66,19 @@ QStringList ShellWindowTest::shownMessages() {
     chatViewModel().flushPending();
     QStringList out;
     for (const ChatDisplayMessage& m : chatViewModel().messages()->messages()) {
-        if (m.kind == ChatDisplayMessage::Kind::Custom)
+        if (m.isTypingIndicator()) {
             out << QStringLiteral("typing");
-        else if (m.kind == ChatDisplayMessage::Kind::Text)
+        } else if (m.kind == ChatDisplayMessage::Kind::Custom) {
+            QStringList calls;
+            for (const QVariant& call : m.metadata.value(QStringLiteral("calls")).toList())
+                calls << call.toMap()["name"].toString() + " " + call.toMap()["detail"].toString() + " [" +
+                             call.toMap()["status"].toString() + "]";
+            out << "tools: " + calls.join(QStringLiteral(", "));
+        } else if (m.kind == ChatDisplayMessage::Kind::Text) {
             out << m.authorId + ": " + m.text;
-        else
-            out << m.authorId + ": [" + kindName(m.kind) + "] " +
-                       (m.fileName.isEmpty() ? m.source : m.fileName);
+        } else {
+            out << m.authorId + ": [" + kindName(m.kind) + "] " + (m.fileName.isEmpty() ? m.source : m.fileName);
+        }
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ChatViewModel;
+struct ServerConfig;
 class GatewayRepository;
 class Notices;
 
@@ -17,6 +18,9 @@ protected:
     Notices& notices();
     QQuickItem* chatPage();
     ChatViewModel& chatViewModel();
+    // Saves the gateway, opens the chat on it and waits until it is connected with its history read.
+    void openChatOn(const ServerConfig& server);
+    void waitForChat();
     // The sidebar standing beside the page, switched on first when it is not.
     QQuickItem* sidebarPanel();
     QQuickItem* sessionRow(QQuickItem* panel, const QString& key);
@@ -26,7 +30,8 @@ protected:
     // Keys as the focused item gets them.
     void type(const QString& text);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // The texts of the chat list, one per bubble: "author: text", "author: [kind] source" or "typing".
+    // The texts of the chat list, one per bubble: "author: text", "author: [kind] source", "typing" or
+    // "tools: name detail [status], …".
     QStringList shownMessages();
 
     // A pop-up found by name below owner, once it has opened; null when it does not open.

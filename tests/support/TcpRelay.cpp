@@ -18,12 +18,15 @@ void TcpRelay::_accept() {
         ++_connections;
         auto* target = new QTcpSocket(client);
         // Bytes from the client wait in its buffer until the target is connected.
-        const auto pass = [](QTcpSocket* from, QTcpSocket* to) {
-            if (to->state() == QAbstractSocket::ConnectedState)
-                to->write(from->readAll());
+        const auto pass = [](QTcpSocket* from, QTcpSocket* to) -> QByteArray {
+            if (to->state() != QAbstractSocket::ConnectedState)
+                return {};
+            const QByteArray bytes = from->readAll();
+            to->write(bytes);
+            return bytes;
         };
-        connect(target, &QTcpSocket::connected, client, [=] { pass(client, target); });
-        connect(client, &QTcpSocket::readyRead, target, [=] { pass(client, target); });
+        connect(target, &QTcpSocket::connected, client, [=, this] { _fromClients += pass(client, target); });
+        connect(client, &QTcpSocket::readyRead, target, [=, this] { _fromClients += pass(client, target); });
         connect(target, &QTcpSocket::readyRead, client, [=] { pass(target, client); });
         connect(client, &QTcpSocket::disconnected, target, &QTcpSocket::disconnectFromHost);
         connect(target, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);

@@ -17,6 +17,8 @@ public:
 
     quint16 port() const { return _server.serverPort(); }
     int connections() const { return _connections; }
+    // Every byte the clients sent through, in order (a WebSocket client's frames are masked; HTTP is as sent).
+    const QByteArray& fromClients() const { return _fromClients; }
     // Closes both sides of every connection relayed so far; new connections are relayed again.
     void cutAll();
     // While held, the network stays down: a new connection is closed as soon as it is made.
@@ -29,5 +31,6 @@ private:
     QTcpServer _server;
     QList<QPointer<QTcpSocket>> _sockets;
     int _connections = 0;
+    QByteArray _fromClients;
     bool _holding = false;
 };

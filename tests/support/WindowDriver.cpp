@@ -12,6 +12,14 @@ QQuickItem* findBelow(QQuickItem* item, const QString& objectName) {
     }
     return nullptr;
 }
+
+void collectBelow(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found) {
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == objectName)
+            found << child;
+        collectBelow(child, objectName, found);
+    }
+}
 } // namespace
 
 QQuickItem* WindowDriver::find(const QString& objectName, QQuickItem* within) const {
@@ -20,6 +28,16 @@ QQuickItem* WindowDriver::find(const QString& objectName, QQuickItem* within) co
         while (root->parentItem())
             root = root->parentItem();
     return root ? findBelow(root, objectName) : nullptr;
+}
+
+QList<QQuickItem*> WindowDriver::findAll(const QString& objectName) const {
+    QList<QQuickItem*> found;
+    if (QQuickItem* root = _window ? _window->contentItem() : nullptr) {
+        while (root->parentItem())
+            root = root->parentItem();
+        collectBelow(root, objectName, found);
+    }
+    return found;
 }
 
 QQuickItem* WindowDriver::waitFor(const QString& objectName, QQuickItem* within) const {

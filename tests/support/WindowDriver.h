@@ -16,6 +16,9 @@ public:
     // visual tree is searched because view delegates have no QObject parent to be found through.
     QQuickItem* find(const QString& objectName, QQuickItem* within = nullptr) const;
 
+    // Every item of that name in the window's visual tree, in tree order.
+    QList<QQuickItem*> findAll(const QString& objectName) const;
+
     // Waits until such an item exists and is visible; null after five seconds.
     QQuickItem* waitFor(const QString& objectName, QQuickItem* within = nullptr) const;
 

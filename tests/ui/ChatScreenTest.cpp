@@ -120,6 +120,77 @@ TEST_F(ChatScreenTest, HistoryShowsToolCallsUnknownPartsTextAndFiles) {
     EXPECT_EQ(bubbleText("x1"), "未知内容");
 }
 
+// The tool calls of a reply as rows: the tool, what it ran, how it ended; a click opens its output, folded when
+// long; many calls start folded under a summary of their kinds.
+TEST_F(ChatScreenTest, ToolCallsShowAsRowsThatOpenOnTheirOutput) {
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << QString("line %1").arg(i);
+    const auto call = [](const char* id, const char* name, const Json& arguments) {
+        return Json{{"type", "toolCall"}, {"id", id}, {"name", name}, {"arguments", arguments}};
+    };
+    const auto result = [](const char* id, const std::string& text, bool error = false) {
+        return Json{{"role", "toolResult"}, {"toolCallId", id}, {"isError", error},
+                    {"content", {{{"type", "text"}, {"text", text}}}}};
+    };
+    history = Json::array({
+        {{"id", "u1"}, {"role", "user"}, {"content", "跑一下"}},
+        {{"id", "a1"},
+         {"role", "assistant"},
+         {"content", {call("c1", "exec", {{"command", "make -j2 all"}}), call("c2", "read", {{"path", "/etc/shadow"}})}}},
+        result("c1", toStd(lines.join('\n'))),
+        result("c2", "EACCES", true),
+        {{"id", "a2"},
+         {"role", "assistant"},
+         {"content", {call("d1", "exec", {{"command", "ls"}}), call("d2", "read", {{"path", "a"}}),
+                      call("d3", "exec", {{"command", "pwd"}}), call("d4", "read", {{"path", "b"}}),
+                      call("d5", "exec", {{"command", "id"}})}}},
+        {{"id", "a3"}, {"role", "assistant"}, {"content", {{{"type", "text"}, {"text", "好了"}}}}},
+    });
+    repo().switchSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownMessages().size() == 4; }))
+        << shownMessages().join(" | ").toStdString();
+    EXPECT_EQ(shownMessages()[1], "tools: exec make -j2 all [done], read /etc/shadow [failed]");
+
+    QQuickItem* first = driver->waitFor("message:a1#tools");
+    ASSERT_NE(first, nullptr);
+    const QList<QQuickItem*> rows = findAll("toolCallRow", first);
+    ASSERT_EQ(rows.size(), 2);
+    const auto part = [&](QQuickItem* row, const char* name) {
+        return driver->find(name, row)->property("text").toString();
+    };
+    EXPECT_EQ(part(rows[0], "toolName"), "exec");
+    EXPECT_EQ(part(rows[0], "toolDetail"), "make -j2 all");
+    EXPECT_EQ(part(rows[0], "toolStatus"), "完成");
+    EXPECT_EQ(part(rows[1], "toolStatus"), "失败");
+
+    // Closed until clicked; then the first lines, and the rest on request.
+    QQuickItem* output = driver->find("toolOutput", rows[0]->parentItem());
+    EXPECT_FALSE(output->isVisible());
+    ASSERT_TRUE(driver->click(rows[0]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output->isVisible(); }));
+    EXPECT_EQ(output->property("text").toString(), lines.mid(0, 12).join('\n'));
+    QQuickItem* more = driver->find("toolOutputMore", rows[0]->parentItem());
+    EXPECT_EQ(more->property("text").toString(), "展开全部（共 30 行）");
+    ASSERT_TRUE(driver->click(more));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->property("text").toString() == lines.join('\n'); }));
+    EXPECT_FALSE(more->isVisible());
+    ASSERT_TRUE(driver->click(rows[1]));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return part(rows[1]->parentItem(), "toolOutput") == "EACCES"; }));
+
+    // Five calls: folded under what they were.
+    QQuickItem* many = driver->waitFor("message:a2#tools");
+    ASSERT_NE(many, nullptr);
+    QQuickItem* summary = driver->find("toolCallSummary", many);
+    EXPECT_TRUE(summary->isVisible());
+    EXPECT_EQ(summary->property("text").toString(), "▸ 3 条命令 · 2 次读取");
+    EXPECT_TRUE(findAll("toolCallRow", many).isEmpty());
+    ASSERT_TRUE(driver->click(summary));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("toolCallRow", many).size() == 5; }));
+    QTest::qWait(300);
+    shoot("chat-tool-rows");
+}
+
 // What a bubble shows of its group: "name" above the first of a run of one author, "avatar" beside the last.
 TEST_F(ChatScreenTest, NamesOpenAndAvatarsCloseEachAuthorsRunAsItGrows) {
     const auto marks = [&](const QString& id) {
@@ -236,17 +307,10 @@ TEST_F(ChatScreenTest, NothingAReplyNamesIsFetchedUnaskedAndNoTokenReachesALog) 
     const QStringList shown = shownMessages();
     EXPECT_EQ(shown[0], "assistant: 看图 [chart](" + elsewhere.url("/md.png") + ") <img src=\"" +
                             elsewhere.url("/html.png") + "\">");
-    EXPECT_TRUE(shown[1].startsWith("assistant: [image] http://127.0.0.1:")) << shown[1].toStdString();
-    EXPECT_EQ(shown.mid(2), (QStringList{"me: photo", "me: [file] path.png", "assistant: [file] agent.png"}));
-
-    // The gateway's own picture is asked for through the gate; the fake gateway has no media route, so it
-    // fails.
-    QQuickItem* picture = driver->waitFor("message:a1#media1");
-    ASSERT_NE(picture, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QQuickItem* error = driver->find("imageError", picture);
-        return error && error->isVisible();
-    }));
+    // A picture on the gateway's host without an artifact id would want the gateway's shared secret: a file
+    // bubble names it instead.
+    EXPECT_EQ(shown.mid(1), (QStringList{"assistant: [file] shot.png", "me: photo", "me: [file] path.png",
+                                         "assistant: [file] agent.png"}));
     QTest::qWait(300);
     EXPECT_TRUE(elsewhere.paths.isEmpty()) << elsewhere.paths.join(' ').toStdString();
     ASSERT_FALSE(log.isEmpty()); // diagnostics were on

@@ -18,16 +18,11 @@ QString describe(const ChatDisplayMessage& m) {
         .arg(m.id, m.authorId, kindName(m.kind), m.text, m.source, m.fileName);
 }
 
-// The selected gateway's address for a reference, marked so that a test sees which references went there.
-QString atGateway(const QString& reference) {
-    return "gateway:" + reference;
-}
-
 class ChatDisplayMessageTest : public ::testing::Test {
 protected:
     static QStringList uiOf(const ChatMessage& message) {
         QStringList out;
-        for (const ChatDisplayMessage& m : toUiMessages(message, atGateway, 0))
+        for (const ChatDisplayMessage& m : toUiMessages(message, 0))
             out << describe(m);
         return out;
     }
@@ -66,9 +61,12 @@ TEST_F(ChatDisplayMessageTest, StoredMessagesBecomeBubbles) {
         {"an image alone is media 0",
          {.id = "i", .role = "assistant", .content = {part("image", "https://cdn.example/p.png")}},
          {"i#media0 assistant image [] [https://cdn.example/p.png] []"}},
-        {"an image of the gateway is fetched from its media address",
+        {"an image on the gateway's host without an artifact id is a file named by its last segment",
          {.id = "g", .role = "assistant", .content = {part("image", "out/chart.png")}},
-         {"g#media0 assistant image [] [gateway:out/chart.png] []"}},
+         {"g#media0 assistant file [] [out/chart.png] [chart.png]"}},
+        {"an artifact of the gateway is a picture",
+         {.id = "a", .role = "assistant", .content = {part("image", "openclaw-artifact:img-1")}},
+         {"a#media0 assistant image [] [openclaw-artifact:img-1] []"}},
         {"an image in another device's storage is a file named by its last segment",
          {.id = "s", .role = "assistant", .content = {part("image", "/storage/emulated/0/DCIM/cat.jpg")}},
          {"s#media0 assistant file [] [/storage/emulated/0/DCIM/cat.jpg] [cat.jpg]"}},
@@ -113,10 +111,10 @@ TEST_F(ChatDisplayMessageTest, BubbleTimeIsTheMessageTimeOrNow) {
                               .role = "assistant",
                               .content = {part("text", "x"), part("file", "/r/a.pdf")},
                               .timestamp = 1700000000123};
-    for (const ChatDisplayMessage& bubble : toUiMessages(stamped, atGateway, 42))
+    for (const ChatDisplayMessage& bubble : toUiMessages(stamped, 42))
         EXPECT_EQ(bubble.createdAt, 1700000000123);
     const ChatMessage unstamped{.id = "b", .role = "assistant", .content = {part("text", "x")}};
-    EXPECT_EQ(toUiMessages(unstamped, atGateway, 42).first().createdAt, 42);
+    EXPECT_EQ(toUiMessages(unstamped, 42).first().createdAt, 42);
 }
 
 TEST_F(ChatDisplayMessageTest, ImageSources) {
@@ -148,11 +146,13 @@ TEST_F(ChatDisplayMessageTest, ImageSources) {
         {"/var/mobile/a.png", std::nullopt},
         {"/private/var/a.png", std::nullopt},
         {"/var/containers/a.png", std::nullopt},
-        // Not on this disk: the gateway's media address.
-        {"/home/agent/out.png", "gateway:/home/agent/out.png"},
+        // Not on this disk: on the gateway's host, which would want its shared secret for it.
+        {"/home/agent/out.png", std::nullopt},
+        {"out.png", std::nullopt},
+        {"openclaw-artifact:a%2Fb", "openclaw-artifact:a%2Fb"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(resolveImageSource(c.reference, atGateway), c.source) << c.reference.toStdString();
+        EXPECT_EQ(resolveImageSource(c.reference), c.source) << c.reference.toStdString();
 }
 
 TEST_F(ChatDisplayMessageTest, TheTypingIndicatorIsTheOnlyCustomBubbleOfItsKind) {

@@ -353,15 +353,19 @@ TEST_F(ChatViewModelTest, ModelAndThinkingMenus) {
     EXPECT_FALSE(gateway.requests("sessions.patch").value(1)["params"].contains("thinkingLevel"));
 }
 
-TEST_F(ChatViewModelTest, PicturesOfTheGatewayAreFetchedFromItsMediaAddress) {
+TEST_F(ChatViewModelTest, PicturesOfTheGatewayShowFromTheirArtifactsOrAsFilesWithoutOne) {
     selectGateway();
     emit repo.sessionUpdateEvent(
         {ChatMessage{.id = "g",
                      .role = "assistant",
-                     .content = {ChatMessageContent{.type = "image", .text = "out/chart.png"}}}});
-    const ChatDisplayMessage& bubble = viewModel.messages()->messages().value(0);
-    EXPECT_EQ(kindName(bubble.kind), "image");
-    EXPECT_EQ(bubble.source, servers.selectedServer()->buildMediaUrl("out/chart.png"));
+                     .content = {ChatMessageContent{.type = "image", .text = "openclaw-artifact:img-1"},
+                                 ChatMessageContent{.type = "image", .text = "out/chart.png"}}}});
+    const ChatDisplayMessage& artifact = viewModel.messages()->messages().value(0);
+    EXPECT_EQ(kindName(artifact.kind), "image");
+    EXPECT_EQ(viewModel.displayUrl(artifact.source).scheme(), "image");
+    const ChatDisplayMessage& placeholder = viewModel.messages()->messages().value(1);
+    EXPECT_EQ(kindName(placeholder.kind), "file");
+    EXPECT_EQ(placeholder.fileName, "chart.png");
 }
 
 TEST_F(ChatViewModelTest, MediaUrlsKeepWebAddressesAndPointEverythingElseAtTheGateway) {
@@ -374,11 +378,10 @@ TEST_F(ChatViewModelTest, MediaUrlsKeepWebAddressesAndPointEverythingElseAtTheGa
         {"https://example.com/a.pdf", "https://example.com/a.pdf"},
         {"HTTPS://example.com/a.pdf", "HTTPS://example.com/a.pdf"},
         {"http://example.com/a.pdf", "http://example.com/a.pdf"},
-        {"out/a.pdf", "http://10.0.0.5:18789/__openclaw__/assistant-media?token=t%20k&source=out%2Fa.pdf"},
-        {"file:///etc/passwd", "http://10.0.0.5:18789/__openclaw__/"
-                               "assistant-media?token=t%20k&source=file%3A%2F%2F%2Fetc%2Fpasswd"},
-        {"ftp://example.com/a",
-         "http://10.0.0.5:18789/__openclaw__/assistant-media?token=t%20k&source=ftp%3A%2F%2Fexample.com%2Fa"},
+        {"openclaw-artifact:a1", "openclaw-artifact:a1"},
+        {"out/a.pdf", "http://10.0.0.5:18789/__openclaw__/assistant-media?source=out%2Fa.pdf"},
+        {"file:///etc/passwd", "http://10.0.0.5:18789/__openclaw__/assistant-media?source=file%3A%2F%2F%2Fetc%2Fpasswd"},
+        {"ftp://example.com/a", "http://10.0.0.5:18789/__openclaw__/assistant-media?source=ftp%3A%2F%2Fexample.com%2Fa"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(viewModel.resolveMediaUrl(c.reference), c.expected) << c.reference.toStdString();

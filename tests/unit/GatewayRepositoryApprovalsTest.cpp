@@ -250,3 +250,48 @@ TEST(GatewayRepositoryApprovalsScopeTest, ListIsReadOnlyWithTheScope) {
 }
 
 } // namespace
+
+namespace {
+
+// The tool calls of the open session's runs come as one message per run, the row of a command the gateway
+// holds for approval saying so while it is held; a run of another session, or of none known here, shows nothing.
+TEST_F(GatewayRepositoryApprovalsTest, ToolCallsOfTheOpenSessionShowWithTheirWaitForApproval) {
+    QList<ChatMessage> shown;
+    QObject::connect(&repo, &GatewayRepository::messageEvent, [&](const ChatMessage& m) {
+        if (!m.toolCalls.isEmpty())
+            shown << m;
+    });
+    connect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !repo.historyLoading() && repo.sessionKey(); }, 2000));
+    const auto tool = [](const char* run, const char* session, const Json& data) {
+        Json e{{"runId", run}, {"stream", "tool"}, {"data", data}};
+        if (session)
+            e["sessionKey"] = session;
+        return e;
+    };
+    const Json start{{"phase", "start"}, {"name", "exec"}, {"toolCallId", "c1"}, {"args", {{"command", "echo new"}}}};
+    gateway.sendAgentEvent(tool("elsewhere", "agent:main:work", start));
+    gateway.sendAgentEvent(tool("unknown", nullptr, start));
+    gateway.sendAgentEvent(tool("r1", "agent:main:main", start));
+    const auto lastStatus = [&] { return shown.isEmpty() ? std::nullopt : std::optional(shown.last().toolCalls[0].status); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatus() == ToolCall::Status::Running; }, 2000));
+    QTest::qWait(50);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].id, "tools:r1");
+    EXPECT_EQ(shown[0].toolCalls, (QList<ToolCall>{{"c1", "exec", "echo new", ToolCall::Status::Running, ""}}));
+
+    gateway.sendEvent("exec.approval.requested", requested("new", 30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastStatus() == ToolCall::Status::AwaitingApproval; }, 2000));
+    gateway.sendEvent("exec.approval.resolved", resolved("new", "allow-once"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastStatus() == ToolCall::Status::Running; }, 2000));
+
+    // The run is known now: its events need not name the session.
+    gateway.sendAgentEvent(tool("r1", nullptr, Json{{"phase", "result"}, {"name", "exec"}, {"toolCallId", "c1"},
+                                                    {"isError", false}, {"result", "new"}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastStatus() == ToolCall::Status::Done; }, 2000));
+    EXPECT_EQ(shown.last().toolCalls[0].output, "new");
+    for (const ChatMessage& m : shown)
+        EXPECT_EQ(m.id, "tools:r1");
+}
+
+} // namespace

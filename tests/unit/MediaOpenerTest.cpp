@@ -2,6 +2,7 @@
 
 #include "data/repository/ServerRepository.h"
 #include "platform/UrlOpener.h"
+#include "support/ArtifactGateway.h"
 #include "support/MediaServer.h"
 #include "support/RunTask.h"
 #include "support/TempStorage.h"
@@ -48,7 +49,7 @@ protected:
         servers->addServer(ServerConfig{
             .id = "1", .name = "gw", .host = "127.0.0.1", .port = media.port(), .token = "secret-token"});
         servers->selectServer(servers->servers().first());
-        fetcher = std::make_unique<MediaFetcher>(*servers);
+        fetcher = std::make_unique<MediaFetcher>(*servers, gateway.repo);
         opener = std::make_unique<MediaOpener>(*fetcher, std::make_unique<RecordingUrlOpener>(opened),
                                                storage.file("downloads"));
     }
@@ -56,8 +57,14 @@ protected:
     QString mediaUrl(const QString& reference) const {
         return servers->selectedServer()->buildMediaUrl(reference);
     }
+    // An artifact of the session whose bytes the gateway's origin (media) serves.
+    QString linked(const std::string& id) {
+        gateway.linkedArtifact(id, "/api/artifacts/download/" + id);
+        return ArtifactGateway::reference(QString::fromStdString(id)).toString();
+    }
 
     TempStorage storage;
+    ArtifactGateway gateway;
     MediaServer media;
     std::unique_ptr<ServerRepository> servers;
     std::unique_ptr<MediaFetcher> fetcher;
@@ -104,11 +111,11 @@ TEST_F(MediaOpenerTest, WebMediaGoToTheOpenerAndOtherSchemesAreRefused) {
     EXPECT_TRUE(media.paths.isEmpty());
 }
 
-TEST_F(MediaOpenerTest, GatewayMediaAreDownloadedAndOpenedAsTheTypeTheirBytesShow) {
+TEST_F(MediaOpenerTest, ArtifactsAreDownloadedAndOpenedAsTheTypeTheirBytesShow) {
     QSignalSpy downloaded(opener.get(), &MediaOpener::downloaded);
     media.body = pngBytes();
     // Named like a program by the agent; the bytes are a picture, so a picture it is saved as.
-    runTask(opener->openMediaAsync(mediaUrl("out/../payload.exe")));
+    runTask(opener->openMediaAsync(linked("payload.exe")));
     ASSERT_EQ(downloaded.size(), 1);
     const QString path = downloaded.first().first().toString();
     EXPECT_EQ(QFileInfo(path).fileName(), "payload.png");
@@ -117,12 +124,21 @@ TEST_F(MediaOpenerTest, GatewayMediaAreDownloadedAndOpenedAsTheTypeTheirBytesSho
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), media.body);
     EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-    // The token goes in a header, which the gateway accepts, never in the address.
-    EXPECT_EQ(media.paths.value(0), "/__openclaw__/assistant-media?source=out%2F..%2Fpayload.exe");
-    EXPECT_EQ(media.authorizations.value(0), "Bearer secret-token");
+    // Asked with the short-lived address alone.
+    EXPECT_EQ(media.paths.value(0), "/api/artifacts/download/payload.exe");
+    EXPECT_EQ(media.authorizations.value(0), "");
 }
 
-TEST_F(MediaOpenerTest, GatewayFilesThatAreNotViewableOrNotThereAreRefusedWithoutTheToken) {
+TEST_F(MediaOpenerTest, TheGatewaysMediaRouteIsNeverAskedItWouldWantTheSharedSecret) {
+    QSignalSpy failed(opener.get(), &MediaOpener::failed);
+    runTask(opener->openMediaAsync(mediaUrl("out/report.pdf")));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().first().toString(), "打开失败：无法下载文件");
+    EXPECT_TRUE(media.paths.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MediaOpenerTest, ArtifactsThatAreNotViewableOrNotThereAreRefusedWithoutTheToken) {
     QSignalSpy failed(opener.get(), &MediaOpener::failed);
     QSignalSpy downloaded(opener.get(), &MediaOpener::downloaded);
     const struct {
@@ -143,7 +159,7 @@ TEST_F(MediaOpenerTest, GatewayFilesThatAreNotViewableOrNotThereAreRefusedWithou
         failed.clear();
         media.status = c.status;
         media.body = c.body;
-        runTask(opener->openMediaAsync(mediaUrl("run.sh")));
+        runTask(opener->openMediaAsync(linked("run.sh")));
         ASSERT_EQ(failed.size(), 1) << c.failure.toStdString();
         EXPECT_EQ(failed.first().first().toString(), c.failure);
         EXPECT_FALSE(failed.first().first().toString().contains("secret-token"));
@@ -156,7 +172,7 @@ TEST_F(MediaOpenerTest, OpenerFailureNamesTheReferenceNotTheAddress) {
     opener->setUrlOpener(std::make_unique<RecordingUrlOpener>(opened, false));
     QSignalSpy failed(opener.get(), &MediaOpener::failed);
     media.body = pngBytes();
-    runTask(opener->openMediaAsync(mediaUrl("chart.png")));
+    runTask(opener->openMediaAsync(linked("chart.png")));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first().first().toString(), "无法打开：chart.png");
     runTask(opener->openMediaAsync("https://cdn.example/x.png"));

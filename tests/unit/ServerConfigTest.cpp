@@ -55,20 +55,16 @@ TEST(ServerConfigTest, AddressesFromHostsOfEveryKind) {
     }
 }
 
-TEST(ServerConfigTest, BuildMediaUrlEncodesSourceAndToken) {
+TEST(ServerConfigTest, TheMediaAddressNamesTheSourceAndNeverTheSecret) {
     const struct {
-        QString token, source, expected;
+        QString source, expected;
     } cases[] = {
-        {"abc", "a b/c", "https://gw.example:443/__openclaw__/assistant-media?token=abc&source=a%20b%2Fc"},
-        // base64url tokens come out unchanged
-        {"Zm9v-YmFy_baz", "x.png", "https://gw.example:443/__openclaw__/assistant-media?token=Zm9v-YmFy_baz&source=x.png"},
-        // query delimiters in a token must not end it early
-        {"a&b+c#d%e", "图.jpg",
-         "https://gw.example:443/__openclaw__/assistant-media?token=a%26b%2Bc%23d%25e&source=%E5%9B%BE.jpg"},
-        {"t", "-_.!~*'()", "https://gw.example:443/__openclaw__/assistant-media?token=t&source=-_.!~*'()"},
+        {"a b/c", "https://gw.example:443/__openclaw__/assistant-media?source=a%20b%2Fc"},
+        {"图.jpg", "https://gw.example:443/__openclaw__/assistant-media?source=%E5%9B%BE.jpg"},
+        {"-_.!~*'()", "https://gw.example:443/__openclaw__/assistant-media?source=-_.!~*'()"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(sample().copyWith({.token = c.token}).buildMediaUrl(c.source), c.expected);
+        EXPECT_EQ(sample().copyWith({.token = "a&b+c#d%e"}).buildMediaUrl(c.source), c.expected);
 }
 
 TEST(ServerConfigTest, AuthPredicates) {

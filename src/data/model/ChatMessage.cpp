@@ -1,11 +1,13 @@
 #include "data/model/ChatMessage.h"
 
+#include "util/ArtifactReference.h"
 #include "util/LenientJson.h"
 #include "util/SplitMediaFromOutput.h"
 #include "util/StrictJson.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +38,13 @@ std::optional<ChatMessageContent> parseContentItem(const Json& item) {
             item.contains("content") ? LenientJson::stringAt(item, "content") : LenientJson::stringAt(item, "base64");
         if (!data) {
             ChatMessageContent c;
+            if (const auto artifact = LenientJson::stringAt(item, "artifactId"); artifact && !artifact->isEmpty()) {
+                c.type = QStringLiteral("image");
+                c.text = artifactReference(*artifact);
+                c.mimeType = LenientJson::stringAt(item, "mimeType");
+                c.fileName = LenientJson::stringAt(item, "alt");
+                return c;
+            }
             c.text = LenientJson::stringAt(item, "url");
             return c;
         }
@@ -204,7 +213,12 @@ std::optional<ChatMessage> ChatMessage::fromHistoryEntry(const Json& entry, qsiz
     if (role != QLatin1String("user") && role != QLatin1String("assistant"))
         return std::nullopt;
     QList<ChatMessageContent> contents = parseEntryContents(entry, role);
-    if (contents.isEmpty())
+    QList<ToolCall> toolCalls;
+    if (const Json& blocks = LenientJson::member(entry, "content"); role == QLatin1String("assistant") && blocks.is_array())
+        for (const Json& block : blocks)
+            if (std::optional<ToolCall> call = toolCallOfHistoryBlock(block))
+                toolCalls << std::move(*call);
+    if (contents.isEmpty() && toolCalls.isEmpty())
         return std::nullopt;
     QString id = LenientJson::stringAt(entry, "id").value_or(QString());
     if (id.isEmpty()) {
@@ -217,7 +231,23 @@ std::optional<ChatMessage> ChatMessage::fromHistoryEntry(const Json& entry, qsiz
     const Json& ts = LenientJson::member(entry, "timestamp");
     return ChatMessage{id, role, std::move(contents),
                        ts.is_number_integer() ? std::optional(ts.get<qint64>()) : std::nullopt,
-                       LenientJson::stringAt(entry, "idempotencyKey")};
+                       LenientJson::stringAt(entry, "idempotencyKey"), std::move(toolCalls)};
+}
+
+QList<ChatMessage> chatMessagesOfHistory(const Json& entries) {
+    QList<ChatMessage> messages;
+    if (!entries.is_array())
+        return messages;
+    for (const Json& entry : entries) {
+        const bool answered = std::any_of(messages.rbegin(), messages.rend(), [&](ChatMessage& m) {
+            return applyToolResultEntry(m.toolCalls, entry);
+        });
+        if (answered)
+            continue;
+        if (std::optional<ChatMessage> message = ChatMessage::fromHistoryEntry(entry, messages.size()))
+            messages << std::move(*message);
+    }
+    return messages;
 }
 
 QString mediaKindOf(const QString& reference) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/model/ToolCall.h"
 #include "util/Json.h"
 
 #include <QList>
@@ -32,6 +33,9 @@ struct ChatMessage {
     QList<ChatMessageContent> content;
     std::optional<qint64> timestamp;
     std::optional<QString> idempotencyKey;
+    // The tools the assistant called in this message, in order, with what they gave back. Read from the history
+    // and from live tool events; the JSON form of a message does not carry them.
+    QList<ToolCall> toolCalls;
 
     bool operator==(const ChatMessage&) const = default;
     QString toString() const;
@@ -42,8 +46,14 @@ struct ChatMessage {
     // entries with nothing to show. An assistant's media lines become media parts. An entry without an id
     // takes its "__openclaw" id, else one made from the clock and position (its index in the answer).
     // Lenient about the parts it reads; an entry that is not an object fails (std::runtime_error).
+    // An assistant entry's tool-call blocks become its toolCalls (still running: their results are separate
+    // entries, see chatMessagesOfHistory).
     static std::optional<ChatMessage> fromHistoryEntry(const Json& entry, qsizetype position);
 };
+
+// The messages of a "chat.history" answer's entries, oldest first; entries with nothing to show are left out.
+// Each tool result entry completes the newest call with its id among the messages before it.
+QList<ChatMessage> chatMessagesOfHistory(const Json& entries);
 
 // What the user attaches to a message; sent in "chat.send" as {type, content, mimeType, fileName}.
 struct OutgoingAttachment {

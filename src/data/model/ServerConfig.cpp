@@ -32,10 +32,9 @@ QString ServerConfig::displayAddress() const {
     return url.isValid() ? url.authority() : host + QLatin1Char(':') + QString::number(port);
 }
 
-// The token is encoded too: a raw "&", "+", "#" or "%" would otherwise end or corrupt the query.
+// It names the media only: the gateway's shared secret never goes into an address.
 QString ServerConfig::buildMediaUrl(const QString& source) const {
-    return baseUrl() + QStringLiteral("/__openclaw__/assistant-media?token=") + encodeUriComponent(token) +
-           QStringLiteral("&source=") + encodeUriComponent(source);
+    return baseUrl() + QStringLiteral("/__openclaw__/assistant-media?source=") + encodeUriComponent(source);
 }
 
 bool ServerConfig::isLoopbackHost(const QString& host) {

@@ -235,6 +235,12 @@ private:
     // chat
     void _handleChatEvent(const Json& payload);
     void _handleAgentEvent(const Json& payload);
+    // Adds a "tool" agent event to its run's tool calls, shown as one message, when the run is the open
+    // session's.
+    void _applyToolEvent(const Json& payload, const Json& data);
+    void _emitToolCalls(ChatMessage tools);
+    // Shows again the tool calls of the open session's runs: a command's wait for approval began or ended.
+    void _showToolApprovals();
     bool _isNewAgentEvent(const Json& payload, const QString& stream, const Json& data);
     QCoro::Task<void> _subscribeSessions();
     void _handleSessionsChanged();
@@ -348,6 +354,10 @@ private:
     QList<Json> _models;
     QHash<QString, StreamingMessageState> _streamingStates;
     RunSequences _agentRunSequences;
+    // The session each known run belongs to (its start here, its chat events, the history's run in flight).
+    QHash<QString, QString> _runSessions;
+    // The tool calls of each run seen, as the message that shows them.
+    QHash<QString, ChatMessage> _runTools;
     QList<GatewayCronJob> _cronJobs;
     QList<Json> _cronRuns;
     // The job whose run history _cronRuns holds.

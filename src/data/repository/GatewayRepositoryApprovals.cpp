@@ -77,6 +77,7 @@ void GatewayRepository::_showExecApprovals(QList<GatewayExecApproval> approvals)
     if (approvals == _execApprovals)
         return;
     _execApprovals = std::move(approvals);
+    _showToolApprovals();
     emit changed();
 }
 

@@ -27,32 +27,29 @@ QString newRunId() {
     return QStringLiteral("chat_%1_%2").arg(nowMs()).arg(freshId().left(8));
 }
 
-// Whether an event belongs to the chat on screen. An event that names no session is taken as ours; one that
-// names another session (a run another device or a scheduled job started) is not. The gateway names sessions
-// in full, "agent:<agent id>:<key>", while the open key may be the bare "main" or "global" of the fallback.
-bool isForOpenSession(const Json& payload, const std::optional<QString>& open) {
-    const std::optional<QString> named = LenientJson::stringAt(payload, "sessionKey");
-    if (!named)
-        return true;
+// Whether the session the gateway names is the chat on screen. The gateway names sessions in full,
+// "agent:<agent id>:<key>", while the open key may be the bare "main" or "global" of the fallback.
+bool isOpenSession(const QString& named, const std::optional<QString>& open) {
     if (!open)
         return false;
-    if (named->compare(*open, Qt::CaseInsensitive) == 0)
+    if (named.compare(*open, Qt::CaseInsensitive) == 0)
         return true;
-    const QStringList parts = named->split(QLatin1Char(':'));
+    const QStringList parts = named.split(QLatin1Char(':'));
     return !open->startsWith(QLatin1String("agent:"), Qt::CaseInsensitive) && parts.size() >= 3 &&
            parts.first() == QLatin1String("agent") &&
            parts.mid(2).join(QLatin1Char(':')).compare(*open, Qt::CaseInsensitive) == 0;
 }
 
+// Whether an event belongs to the chat on screen. An event that names no session is taken as ours; one that
+// names another session (a run another device or a scheduled job started) is not.
+bool isForOpenSession(const Json& payload, const std::optional<QString>& open) {
+    const std::optional<QString> named = LenientJson::stringAt(payload, "sessionKey");
+    return !named || isOpenSession(*named, open);
+}
+
 // The messages of a "chat.history" answer, oldest first; entries with nothing to show are left out.
 QList<ChatMessage> historyMessagesOf(const Json& response) {
-    QList<ChatMessage> messages;
-    const Json& entries = LenientJson::member(response, "messages");
-    if (entries.is_array())
-        for (const Json& entry : entries)
-            if (std::optional<ChatMessage> message = ChatMessage::fromHistoryEntry(entry, messages.size()))
-                messages << std::move(*message);
-    return messages;
+    return chatMessagesOfHistory(LenientJson::member(response, "messages"));
 }
 
 // Where the page before this answer's starts: its "nextOffset" while it says "hasMore"; none otherwise, and
@@ -101,6 +98,7 @@ QCoro::Task<void> GatewayRepository::sendChatMessage(QString text, QList<Outgoin
 
     _runEchoes.clear();
     _runEchoSession = _sessionKey.value_or(QString());
+    _runSessions.insert(runId, _runEchoSession);
     const auto echo = [&](ChatMessageContent content) {
         _runEchoes << ChatMessage{freshId(), QStringLiteral("user"), {content}, nowMs(), runId};
         emit messageEvent(_runEchoes.last());
@@ -235,9 +233,14 @@ QCoro::Task<void> GatewayRepository::beginHistoryLoad() {
         // to the running run.
         const Json& inFlight = LenientJson::member(response, "inFlightRun");
         const std::optional<QString> inFlightRunId = LenientJson::stringAt(inFlight, "runId");
-        if (inFlightRunId && !inFlightRunId->isEmpty())
+        if (inFlightRunId && !inFlightRunId->isEmpty()) {
             _runId = *inFlightRunId;
+            _runSessions.insert(*inFlightRunId, toQString(params["sessionKey"].get<std::string>()));
+        }
         _keepRunEchoes(messages, toQString(params["sessionKey"].get<std::string>()));
+        // The history holds the tool calls of the runs that ended; only the running run's are followed on.
+        _runTools.removeIf([this](const auto& run) { return run.key() != _runId; });
+        _runSessions.removeIf([this](const auto& run) { return run.key() != _runId; });
         _olderHistoryOffset = olderOffsetOf(response, 0);
         emit sessionUpdateEvent(messages);
         if (inFlightRunId && !inFlightRunId->isEmpty())
@@ -330,6 +333,9 @@ std::optional<QString> GatewayRepository::_visibleTextFromGatewayMessage(const J
 void GatewayRepository::_handleChatEvent(const Json& payload) {
     const std::optional<QString> runId = LenientJson::stringAt(payload, "runId");
     const QString state = LenientJson::stringAt(payload, "state").value_or(QString());
+    const std::optional<QString> session = LenientJson::stringAt(payload, "sessionKey");
+    if (runId && session)
+        _runSessions.insert(*runId, *session);
     if (!isForOpenSession(payload, _sessionKey)) {
         _endRunOfOtherSession(runId, state);
         return;
@@ -448,16 +454,44 @@ void GatewayRepository::_handleAgentEvent(const Json& payload) {
                                               nowMs(),
                                               std::nullopt});
     } else if (stream == QLatin1String("tool")) {
-        const auto phase = LenientJson::stringAt(data, "phase");
-        const auto name = LenientJson::stringAt(data, "name");
-        const auto id = LenientJson::stringAt(data, "toolCallId");
-        if (!phase || !name || !id)
-            return;
-        if (*phase == QLatin1String("start"))
-            qCDebug(lcRepository).noquote() << "Tool call started:" << *name << "(" + *id + ")";
-        else if (*phase == QLatin1String("result"))
-            qCDebug(lcRepository).noquote() << "Tool call finished:" << *name << "(" + *id + ")";
+        _applyToolEvent(payload, data);
     }
+}
+
+void GatewayRepository::_applyToolEvent(const Json& payload, const Json& data) {
+    // An event that names no session belongs to the session its run was started in, seen streaming in or found
+    // in flight in; one of a run not known here is not shown.
+    const QString runId = LenientJson::stringAt(payload, "runId").value_or(QString());
+    std::optional<QString> session = LenientJson::stringAt(payload, "sessionKey");
+    if (const auto known = _runSessions.constFind(runId); !session && known != _runSessions.cend())
+        session = *known;
+    if (!session || !isOpenSession(*session, _sessionKey))
+        return;
+    _runSessions.insert(runId, *session);
+    auto tools = _runTools.find(runId);
+    if (tools == _runTools.end())
+        tools = _runTools.insert(runId, ChatMessage{QStringLiteral("tools:") + runId, QStringLiteral("assistant"),
+                                                     {}, nowMs(), std::nullopt, {}});
+    if (applyToolEvent(tools->toolCalls, data))
+        _emitToolCalls(*tools);
+}
+
+void GatewayRepository::_emitToolCalls(ChatMessage tools) {
+    // A command held for an operator's decision says so in its row, as long as it is held.
+    for (ToolCall& call : tools.toolCalls)
+        if (call.status == ToolCall::Status::Running &&
+            std::any_of(_execApprovals.cbegin(), _execApprovals.cend(), [&](const GatewayExecApproval& a) {
+                return a.command == call.detail && (!a.sessionKey || isOpenSession(*a.sessionKey, _sessionKey));
+            }))
+            call.status = ToolCall::Status::AwaitingApproval;
+    emit messageEvent(tools);
+}
+
+void GatewayRepository::_showToolApprovals() {
+    for (auto it = _runTools.cbegin(); it != _runTools.cend(); ++it)
+        if (const auto session = _runSessions.constFind(it.key());
+            session != _runSessions.cend() && isOpenSession(*session, _sessionKey))
+            _emitToolCalls(*it);
 }
 
 void GatewayRepository::_handleSessionMessageEvent(const Json& payload) {

@@ -1,19 +1,15 @@
 #include "ui/view_model/ChatDisplayMessage.h"
 
+#include "util/ArtifactReference.h"
 #include "util/MarkdownImageLinks.h"
 #include "util/RemoteMediaUrl.h"
 #include "util/UriScheme.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <array>
+#include <algorithm>
 
 namespace {
-// Places of another device's storage: a reference into them cannot be shown from here.
-constexpr std::array kForeignStoragePrefixes{
-    "content://", "file:///data/", "/data/",        "/storage/",
-    "/mnt/",      "/var/mobile/",  "/private/var/", "/var/containers/",
-};
-
 // The last non-empty segment of a path with either kind of separator; the whole path when it has none.
 QString lastPathSegment(const QString& path) {
     const QStringList segments =
@@ -38,13 +34,13 @@ QString referenceOf(const ChatMessageContent& part) {
 
 // The bubble of one media part, or nothing for parts of other types.
 std::optional<ChatDisplayMessage> mediaBubble(const ChatMessageContent& part, const QString& reference,
-                                              ChatDisplayMessage media, const MediaUrlResolver& mediaUrl) {
+                                              ChatDisplayMessage media) {
     media.mimeType = part.mimeType.value_or(QString());
     media.kind = ChatDisplayMessage::Kind::File;
     media.source = reference;
     media.fileName = part.fileName.value_or(QString());
     if (part.type == QLatin1String("image")) {
-        if (const auto source = resolveImageSource(reference, mediaUrl)) {
+        if (const auto source = resolveImageSource(reference)) {
             media.kind = ChatDisplayMessage::Kind::Image;
             media.source = *source;
             media.fileName.clear();
@@ -78,6 +74,35 @@ bool ChatDisplayMessage::isTypingIndicator() const {
            metadata.value(QStringLiteral("type")).toString() == QLatin1String("typing");
 }
 
+QString toolCallsSummary(const QList<ToolCall>& calls) {
+    static const QStringList commands{"exec", "bash", "shell", "process", "run_command"};
+    static const QStringList reads{"read", "read_file", "view", "ls", "find", "grep"};
+    static const QStringList edits{"write", "edit", "apply_patch", "multi_edit"};
+    // Counted by kind, in the order the kinds first appear.
+    QList<std::pair<QString, int>> counts;
+    for (const ToolCall& call : calls) {
+        const QString name = call.name.toLower();
+        const QString kind = commands.contains(name) ? QStringLiteral("command")
+                             : reads.contains(name)  ? QStringLiteral("read")
+                             : edits.contains(name)  ? QStringLiteral("edit")
+                                                     : QStringLiteral("other");
+        const auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == kind; });
+        if (it == counts.end())
+            counts.append({kind, 1});
+        else
+            ++it->second;
+    }
+    QStringList parts;
+    for (const auto& [kind, n] : std::as_const(counts)) {
+        const char* text = kind == QLatin1String("command") ? QT_TRANSLATE_NOOP("ChatDisplayMessage", "%1 条命令")
+                           : kind == QLatin1String("read")  ? QT_TRANSLATE_NOOP("ChatDisplayMessage", "%1 次读取")
+                           : kind == QLatin1String("edit")  ? QT_TRANSLATE_NOOP("ChatDisplayMessage", "%1 次编辑")
+                                                            : QT_TRANSLATE_NOOP("ChatDisplayMessage", "%1 次工具调用");
+        parts << QCoreApplication::translate("ChatDisplayMessage", text).arg(n);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString kindName(ChatDisplayMessage::Kind kind) {
     switch (kind) {
     case ChatDisplayMessage::Kind::Text:
@@ -92,7 +117,7 @@ QString kindName(ChatDisplayMessage::Kind kind) {
     return {};
 }
 
-std::optional<QString> resolveImageSource(const QString& reference, const MediaUrlResolver& mediaUrl) {
+std::optional<QString> resolveImageSource(const QString& reference) {
     const QString scheme = uriSchemeOf(reference);
     // A picture the agent names on the network is loaded by the app without a click: only from a public https
     // host. Any other address is shown as a file bubble, which the user may open.
@@ -102,14 +127,14 @@ std::optional<QString> resolveImageSource(const QString& reference, const MediaU
         return reference;
     if (reference.startsWith(QLatin1String("assets/")) || QFileInfo(reference).isFile())
         return reference;
-    for (const char* prefix : kForeignStoragePrefixes)
-        if (reference.startsWith(QLatin1String(prefix)))
-            return std::nullopt;
-    return mediaUrl(reference);
+    if (!artifactIdOf(reference).isEmpty())
+        return reference;
+    // Another device's storage, or a path on the gateway's host, which serves it only to its shared secret: a
+    // file bubble names it instead.
+    return std::nullopt;
 }
 
-QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, const MediaUrlResolver& mediaUrl,
-                                       qint64 now) {
+QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, qint64 now) {
     ChatDisplayMessage base;
     base.id = message.id;
     base.authorId = message.role == QLatin1String("user") ? QStringLiteral("me") : message.role;
@@ -127,6 +152,23 @@ QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, const MediaUr
         out << text;
     }
 
+    if (!message.toolCalls.isEmpty()) {
+        ChatDisplayMessage tools = base;
+        tools.id = message.id + QStringLiteral("#tools");
+        tools.kind = ChatDisplayMessage::Kind::Custom;
+        QVariantList calls;
+        for (const ToolCall& call : message.toolCalls)
+            calls << QVariantMap{{QStringLiteral("id"), call.id},
+                                 {QStringLiteral("name"), call.name},
+                                 {QStringLiteral("detail"), call.detail},
+                                 {QStringLiteral("status"), call.statusName()},
+                                 {QStringLiteral("output"), call.output}};
+        tools.metadata = {{QStringLiteral("type"), QStringLiteral("tools")},
+                          {QStringLiteral("calls"), calls},
+                          {QStringLiteral("summary"), toolCallsSummary(message.toolCalls)}};
+        out << tools;
+    }
+
     for (const ChatMessageContent& part : message.content) {
         if (part.type == QLatin1String("text"))
             continue;
@@ -136,7 +178,7 @@ QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, const MediaUr
         ChatDisplayMessage media = base;
         media.id = message.id + QStringLiteral("#media") + QString::number(out.size());
         if (std::optional<ChatDisplayMessage> bubble =
-                mediaBubble(part, reference, std::move(media), mediaUrl))
+                mediaBubble(part, reference, std::move(media)))
             out << std::move(*bubble);
     }
 

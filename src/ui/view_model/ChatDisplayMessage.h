@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <optional>
 
 // One bubble of the chat list. Its identity is the id alone: the list finds messages by id, never by content.
@@ -26,7 +25,8 @@ struct ChatDisplayMessage {
     // Milliseconds since the Unix epoch.
     qint64 createdAt = 0;
     QString status = QStringLiteral("seen");
-    // Custom messages: what to draw, e.g. {"type": "typing"}.
+    // Custom messages: what to draw, e.g. {"type": "typing"}, or {"type": "tools", "calls": [{id, name, detail,
+    // status, output}], "summary": text} for the tool calls of a message.
     QVariantMap metadata;
 
     bool operator==(const ChatDisplayMessage&) const = default;
@@ -36,20 +36,19 @@ struct ChatDisplayMessage {
     bool isTypingIndicator() const;
 };
 
+// The tool calls counted by kind, e.g. "3 条命令 · 2 次读取".
+QString toolCallsSummary(const QList<ToolCall>& calls);
+
 // The name a delegate chooser switches on: "text", "image", "file" or "custom".
 QString kindName(ChatDisplayMessage::Kind kind);
 
-// A media reference that is neither a web address nor shown from here, as the selected gateway's address for
-// it.
-using MediaUrlResolver = std::function<QString(const QString& reference)>;
-
 // Where an image part can be shown from: web addresses only on public https hosts, data and blob URIs,
-// bundled assets and existing local files as they are, another device's storage never, anything else through
-// mediaUrl. Nothing when the part must be shown as a file.
-std::optional<QString> resolveImageSource(const QString& reference, const MediaUrlResolver& mediaUrl);
+// bundled assets, existing local files and the gateway's artifacts as they are. Nothing when the part must be
+// shown as a file: another device's storage, or a path on the gateway's host (the gateway serves those only to
+// its shared secret, which never leaves the connection).
+std::optional<QString> resolveImageSource(const QString& reference);
 
 // The bubbles of one stored message: its joined text first, then one bubble per media part with the id
 // "<id>#media<n>", n counting the bubbles made before it; a placeholder when nothing else is shown. A message
 // without a time is shown at now.
-QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, const MediaUrlResolver& mediaUrl,
-                                       qint64 now);
+QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, qint64 now);

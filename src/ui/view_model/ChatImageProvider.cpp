@@ -69,7 +69,7 @@ ChatImageProvider::ChatImageProvider(MediaFetcher& fetcher)
     : _fetcher(&fetcher), _fetcherThread(fetcher.thread()) {}
 
 QUrl ChatImageProvider::imageUrl(const QUrl& address) {
-    const QByteArray id = MediaFetcher::withoutCredential(address).toEncoded().toBase64(
+    const QByteArray id = address.toEncoded().toBase64(
         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(kName), QString::fromLatin1(id)));
 }

@@ -7,6 +7,7 @@
 #include "platform/SpeechSynthesis.h"
 #include "ui/view_model/ChatImageProvider.h"
 #include "ui/view_model/Notices.h"
+#include "util/ArtifactReference.h"
 #include "util/StringUtil.h"
 #include "util/UriScheme.h"
 
@@ -147,7 +148,7 @@ QCoro::Task<void> ChatViewModel::sendTalkSpeak(QString text) {
 
 QString ChatViewModel::resolveMediaUrl(const QString& reference) const {
     const QString scheme = uriSchemeOf(reference);
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || !artifactIdOf(reference).isEmpty())
         return reference;
     if (const auto& server = _servers.selectedServer())
         return server->buildMediaUrl(reference);
@@ -160,15 +161,14 @@ QUrl ChatViewModel::displayUrl(const QString& source) const {
     if (QFileInfo(source).isAbsolute() && QFileInfo(source).isFile())
         return QUrl::fromLocalFile(source);
     const QUrl url(source);
-    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https") ||
+        !artifactIdOf(source).isEmpty())
         return ChatImageProvider::imageUrl(url);
     return url;
 }
 
 QList<ChatDisplayMessage> ChatViewModel::_toUiMessages(const ChatMessage& message) const {
-    return toUiMessages(
-        message, [this](const QString& reference) { return resolveMediaUrl(reference); },
-        QDateTime::currentMSecsSinceEpoch());
+    return toUiMessages(message, QDateTime::currentMSecsSinceEpoch());
 }
 
 ChatMessage ChatViewModel::StreamedReply::message(const QString& id) const {

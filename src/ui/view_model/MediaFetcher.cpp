@@ -1,6 +1,9 @@
 #include "ui/view_model/MediaFetcher.h"
 
+#include "data/repository/GatewayRepository.h"
 #include "data/repository/ServerRepository.h"
+#include "util/ArtifactReference.h"
+#include "util/LenientJson.h"
 #include "util/RemoteMediaUrl.h"
 
 #include <QCoroNetworkReply>
@@ -10,24 +13,20 @@
 
 namespace {
 const QString kAssistantMediaPath = QStringLiteral("/__openclaw__/assistant-media");
-const QString kCredentialKey = QStringLiteral("token");
 constexpr int kMaxRedirects = 5;
 
 int defaultPort(const QUrl& url) {
     return url.scheme() == QLatin1String("https") ? 443 : 80;
 }
 
-// The query without its credential item, every other item exactly as it was encoded.
-QString queryWithoutCredential(const QUrl& url) {
-    QStringList kept;
-    for (const QString& item : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts))
-        if (item.section(QLatin1Char('='), 0, 0) != kCredentialKey)
-            kept << item;
-    return kept.join(QLatin1Char('&'));
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().toLower() == b.scheme().toLower() && a.host().toLower() == b.host().toLower() &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b)) && a.userInfo().isEmpty();
 }
 } // namespace
 
-MediaFetcher::MediaFetcher(ServerRepository& servers, QObject* parent) : QObject(parent), _servers(servers) {
+MediaFetcher::MediaFetcher(ServerRepository& servers, GatewayRepository& gateway, QObject* parent)
+    : QObject(parent), _servers(servers), _gateway(gateway) {
     _network.setTransferTimeout(30000);
 }
 
@@ -35,40 +34,53 @@ QString MediaFetcher::gatewayMediaReference(const QUrl& url) const {
     const auto& server = _servers.selectedServer();
     if (!server)
         return {};
-    const QUrl base(server->baseUrl());
-    if (url.scheme().toLower() != base.scheme() || url.host().toLower() != base.host().toLower() ||
-        url.port(defaultPort(base)) != base.port(defaultPort(base)) || url.path() != kAssistantMediaPath ||
-        !url.userInfo().isEmpty())
+    if (!sameOrigin(url, QUrl(server->baseUrl())) || url.path() != kAssistantMediaPath)
         return {};
     return QUrlQuery(url).queryItemValue(QStringLiteral("source"), QUrl::FullyDecoded);
 }
 
-bool MediaFetcher::mayFetch(const QUrl& url) const {
-    return !gatewayMediaReference(url).isEmpty() || isAllowedRemoteMediaUrl(url.toString(QUrl::FullyEncoded));
-}
-
-QUrl MediaFetcher::withoutCredential(const QUrl& url) {
-    if (url.path() != kAssistantMediaPath)
-        return url;
-    QUrl out = url;
-    out.setQuery(queryWithoutCredential(url), QUrl::StrictMode);
-    return out;
-}
-
 QCoro::Task<QByteArray> MediaFetcher::fetch(QUrl url, qint64 maxBytes) {
-    if (!gatewayMediaReference(url).isEmpty()) {
-        // The gateway's own address: its credential goes in a header, and nothing it redirects to is
-        // followed.
-        QNetworkRequest request(withoutCredential(url));
-        const ServerConfig server = *_servers.selectedServer();
-        const QString credential = server.isPasswordAuth() ? server.password : server.token;
-        if (!credential.isEmpty())
-            request.setRawHeader("Authorization", "Bearer " + credential.toUtf8());
-        co_return co_await _read(request, maxBytes, false);
-    }
+    if (const QString artifact = artifactIdOf(url.toString(QUrl::FullyEncoded)); !artifact.isEmpty())
+        co_return co_await _downloadArtifact(artifact, maxBytes);
+    if (!gatewayMediaReference(url).isEmpty())
+        throw MediaFetchError(tr("网关未给出此附件的下载编号，无法下载"));
     if (!isAllowedRemoteMediaUrl(url.toString(QUrl::FullyEncoded)))
         throw MediaFetchError(QStringLiteral("已拒绝加载：不是公开的 https 地址"));
     co_return co_await _read(QNetworkRequest(url), maxBytes, true);
+}
+
+QCoro::Task<QByteArray> MediaFetcher::_downloadArtifact(QString artifactId, qint64 maxBytes) {
+    QPointer<MediaFetcher> self(this);
+    Json params{{"artifactId", toStd(artifactId)}};
+    if (const std::optional<QString> session = _gateway.sessionKey())
+        params["sessionKey"] = toStd(*session);
+    Json answer;
+    try {
+        answer = co_await _gateway.requestKnown(QStringLiteral("artifacts.download"), params);
+    } catch (const std::exception& e) {
+        throw MediaFetchError(tr("下载附件失败：%1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!self)
+        throw MediaFetchError(QStringLiteral("加载已取消"));
+    const QString tooLarge = QStringLiteral("已拒绝加载：超过 %1 MB").arg(maxBytes / (1024 * 1024));
+    if (const std::optional<QString> data = LenientJson::stringAt(answer, "data")) {
+        if (data->size() / 4 * 3 > maxBytes + 2)
+            throw MediaFetchError(tooLarge);
+        const QByteArray bytes = QByteArray::fromBase64(data->toLatin1());
+        if (bytes.size() > maxBytes)
+            throw MediaFetchError(tooLarge);
+        co_return bytes;
+    }
+    // A short-lived address of the gateway's own origin, good for this artifact only.
+    const auto& server = _servers.selectedServer();
+    const std::optional<QString> link = LenientJson::stringAt(answer, "url");
+    if (!server || !link)
+        throw MediaFetchError(tr("网关没有给出此附件的内容"));
+    const QUrl origin(server->baseUrl());
+    const QUrl address = origin.resolved(QUrl(*link));
+    if (!sameOrigin(address, origin))
+        throw MediaFetchError(QStringLiteral("已拒绝加载：不是公开的 https 地址"));
+    co_return co_await _read(QNetworkRequest(address), maxBytes, false);
 }
 
 QCoro::Task<QByteArray> MediaFetcher::_read(QNetworkRequest request, qint64 maxBytes,

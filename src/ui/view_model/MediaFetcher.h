@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+class GatewayRepository;
 class ServerRepository;
 
 // A fetch was refused or failed. The text names neither the address nor its credential, so it may be shown.
@@ -17,32 +18,30 @@ public:
     int status; // the HTTP status of a failed answer; 0 when there was none
 };
 
-// The one way the app fetches media that nobody clicked on. Two kinds of address pass: the selected gateway's
-// media address, and a public https address (every redirect is judged again before it is followed). Anything
-// else, such as a loopback or private host an agent's reply names, is refused before a byte is sent. Reading
+// The one way the app fetches media that nobody clicked on. Two kinds of reference pass: an artifact of the
+// open session, asked of the gateway with "artifacts.download" (its bytes come inline, or a short-lived address
+// on the gateway's own origin is fetched with nothing but that address, no redirect followed), and a public
+// https address (every redirect is judged again before it is followed). Anything else, such as a loopback or
+// private host an agent's reply names, is refused before a byte is sent, and so is the gateway's
+// assistant-media address, which would want the gateway's shared secret: that secret is never sent. Reading
 // stops as soon as the body passes the caller's cap.
-//
-// The gateway's credential never travels inside an address that other parts of the program see: the media
-// address without it stands for the media, and the credential is added to the request here.
 class MediaFetcher : public QObject {
     Q_OBJECT
 
 public:
-    explicit MediaFetcher(ServerRepository& servers, QObject* parent = nullptr);
+    MediaFetcher(ServerRepository& servers, GatewayRepository& gateway, QObject* parent = nullptr);
 
-    // The body at url; fails with MediaFetchError.
+    // The body at url; fails with MediaFetchError, or with the gateway's refusal of the download.
     QCoro::Task<QByteArray> fetch(QUrl url, qint64 maxBytes);
 
-    // Whether url may be fetched: the selected gateway's media address or a public https one.
-    bool mayFetch(const QUrl& url) const;
     // The media reference of the selected gateway's media address, else empty.
     QString gatewayMediaReference(const QUrl& url) const;
-    // url without the credential the gateway's media address carries in its query; other addresses unchanged.
-    static QUrl withoutCredential(const QUrl& url);
 
 private:
+    QCoro::Task<QByteArray> _downloadArtifact(QString artifactId, qint64 maxBytes);
     QCoro::Task<QByteArray> _read(QNetworkRequest request, qint64 maxBytes, bool followPublicRedirects);
 
     ServerRepository& _servers;
+    GatewayRepository& _gateway;
     QNetworkAccessManager _network;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/UrlOpener.h"
 #include "ui/view_model/MediaFetcher.h"
+#include "util/ArtifactReference.h"
 #include "util/UriScheme.h"
 
 #include <QDir>
@@ -67,6 +68,10 @@ QCoro::Task<void> MediaOpener::openMediaAsync(QString text) {
     const QUrl url(text);
     if (const QString reference = _fetcher.gatewayMediaReference(url); !reference.isEmpty()) {
         co_await _downloadAndOpen(url, reference);
+        co_return;
+    }
+    if (const QString artifact = artifactIdOf(text); !artifact.isEmpty()) {
+        co_await _downloadAndOpen(url, artifact);
         co_return;
     }
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {

@@ -15,6 +15,7 @@ Item {
     required property string messageText
     required property string mediaSource
     required property string fileName
+    required property var metadata
     required property bool firstOfGroup
     required property bool lastOfGroup
 
@@ -80,6 +81,7 @@ Item {
                 anchors.right: message.mine ? parent.right : undefined
                 sourceComponent: message.kind === "image" ? imageBubble
                                : message.kind === "file" ? fileBubble
+                               : message.kind === "custom" && message.metadata.type === "tools" ? toolsBubble
                                : message.kind === "custom" ? typingBubble : textBubble
             }
         }
@@ -250,5 +252,14 @@ Item {
     Component {
         id: typingBubble
         TypingIndicator {}
+    }
+
+    Component {
+        id: toolsBubble
+        ToolCallRows {
+            maxWidth: message.maxBubbleWidth
+            calls: message.metadata.calls
+            summary: message.metadata.summary
+        }
     }
 }
