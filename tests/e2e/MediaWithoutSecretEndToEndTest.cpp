@@ -22,6 +22,9 @@ protected:
             return;
         runTask(writer.connect(GatewayConnectConfig::fromServer(gateway.server())));
         ASSERT_TRUE(writer.connected()) << writer.statusMessageText().toStdString();
+        // A message can be put only into a session that has a transcript: a first exchange makes one.
+        runTask(writer.sendChatMessage(QStringLiteral("你好")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return writer.runId().isEmpty(); }, 60000));
         runTask(writer.requestKnown("chat.inject", Json{{"sessionKey", toStd(kMain)},
                                                          {"message", "图表在这里\nMEDIA:/srv/kelvardesk/chart.png"}}));
         ServerConfig server = gateway.server();
