@@ -213,9 +213,8 @@ namespace {
 TEST_F(SettingScreenTest, NotificationSettingsAreKeptAcrossRuns) {
     open();
     clickOn("notificationSettingsRow", page);
-    page = driver->waitFor("page:/notification_setting");
+    page = shownPage("/notification_setting");
     ASSERT_NE(page, nullptr);
-    QTest::qWait(300); // the page transition ends
     for (const char* name : {"replyFinishedSwitch", "execApprovalSwitch", "questionSwitch", "cronFailedSwitch",
                              "connectionLostSwitch"})
         EXPECT_TRUE(item(name)->property("checked").toBool()) << name;

@@ -111,7 +111,7 @@ Page {
                 objectName: "privacyCard"
                 SwitchRow {
                     title: qsTr("不显示内容")
-                    note: qsTr("通知只说明发生了什么，不显示会话名称、回复和命令")
+                    note: qsTr("不显示会话名称、回复和命令")
                     setting: "hideContent"
                     switchName: "hideContentSwitch"
                 }
