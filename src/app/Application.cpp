@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/DesktopIntegration.h"
 #include "app/Providers.h"
 #include "data/repository/ServerRepository.h"
 #include "data/service/SpeechRecognizer.h"
@@ -46,6 +47,7 @@ Application::~Application() {
 
 void Application::stop() {
     // Screens go before the objects they watch.
+    _desktop.reset();
     _engine.reset();
     _databaseError.reset();
     _providers.reset();
@@ -104,6 +106,8 @@ bool Application::_startMain(const QString& movedDatabase) {
         _databaseError.release()->deleteLater();
     if (_engine->rootObjects().isEmpty())
         return false;
+    if (auto* window = qobject_cast<QQuickWindow*>(_engine->rootObjects().value(0)))
+        _desktop = std::make_unique<DesktopIntegration>(*window, *_providers);
     _announceWhenShown(savedDataNotice(movedDatabase, _storage->quarantinedCount(),
                                        _providers->serverRepository().servers()));
     return true;

@@ -6,6 +6,7 @@
 
 class DataProtection;
 class DatabaseErrorViewModel;
+class DesktopIntegration;
 class Providers;
 class RunMarker;
 class StorageError;
@@ -30,6 +31,8 @@ public:
     Providers& providers() { return *_providers; }
     // The engine of the window on screen: the database screen's, then the app's.
     QQmlApplicationEngine& engine() { return *_engine; }
+    // The tray and notifications of the app's window; none while the database screen shows.
+    DesktopIntegration* desktop() { return _desktop.get(); }
 
 private:
     bool _startMain(const QString& movedDatabase);
@@ -41,5 +44,6 @@ private:
     std::unique_ptr<StorageService> _storage;
     std::unique_ptr<Providers> _providers;
     std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<DesktopIntegration> _desktop;
     std::unique_ptr<DatabaseErrorViewModel> _databaseError;
 };

@@ -7,7 +7,7 @@
 #include "platform/QuickRenderer.h"
 #include "platform/WebEngineStartup.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickStyle>
 
 #ifdef Q_OS_WIN
@@ -39,7 +39,8 @@ int kelvarDeskMain(int argc, char** argv) {
     const QStringList arguments = entryArguments(argc, argv);
     QuickRenderer::prepare(arguments);
     WebEngineStartup::initialize();
-    QGuiApplication gui(argc, argv);
+    // Widgets for the tray icon and its menu; the window itself is Qt Quick.
+    QApplication gui(argc, argv);
     QuickRenderer::apply(arguments);
 #ifdef Q_OS_WIN
     WindowThemeFilter themeFilter;

@@ -38,6 +38,7 @@
 #include "ui/view_model/MicDeviceDialogViewModel.h"
 #include "ui/view_model/ModelListViewModel.h"
 #include "ui/view_model/Notices.h"
+#include "ui/view_model/NotificationCenter.h"
 #include "ui/view_model/QrCodeViewModel.h"
 #include "ui/view_model/QuestionCardViewModel.h"
 #include "ui/view_model/QrScanViewModel.h"
@@ -98,6 +99,7 @@ Providers::~Providers() {
     _serverViewModel.reset();
     _connViewModel.reset();
     _docsSite.reset();
+    _notificationCenter.reset();
     _notices.reset();
     _router.reset();
     _localGatewayRepository.reset();
@@ -160,6 +162,13 @@ Notices& Providers::notices() {
     if (!_notices)
         _notices = std::make_unique<Notices>();
     return *_notices;
+}
+
+NotificationCenter& Providers::notificationCenter() {
+    if (!_notificationCenter)
+        _notificationCenter =
+            std::make_unique<NotificationCenter>(gatewayRepository(), questionStore(), *_preferences, router());
+    return *_notificationCenter;
 }
 
 DocsSite& Providers::docsSite() {
@@ -303,6 +312,7 @@ void Providers::exposeTo(QQmlEngine& engine) {
     engine.addImageProvider(QLatin1String(ChatImageProvider::kName), new ChatImageProvider(mediaFetcher()));
     exposeSingleton<Router, &Providers::router>(*this, "Router");
     exposeSingleton<Notices, &Providers::notices>(*this, "Notices");
+    exposeSingleton<NotificationCenter, &Providers::notificationCenter>(*this, "NotificationCenter");
     exposeSingleton<DocsSite, &Providers::docsSite>(*this, "DocsSite");
     exposeSingleton<ConnViewModel, &Providers::connViewModel>(*this, "ConnViewModel");
     exposeSingleton<ServerViewModel, &Providers::serverViewModel>(*this, "ServerViewModel");

@@ -24,6 +24,7 @@ class MediaFetcher;
 class MediaOpener;
 class ModelListViewModel;
 class Notices;
+class NotificationCenter;
 class QuestionStore;
 class OpenClawInstallerService;
 class OpenClawModelService;
@@ -63,6 +64,7 @@ public:
     LocalGatewayRepository& localGatewayRepository();
     Router& router();
     Notices& notices();
+    NotificationCenter& notificationCenter();
     DocsSite& docsSite();
     ConnViewModel& connViewModel();
     ServerViewModel& serverViewModel();
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<LocalGatewayRepository> _localGatewayRepository;
     std::unique_ptr<Router> _router;
     std::unique_ptr<Notices> _notices;
+    std::unique_ptr<NotificationCenter> _notificationCenter;
     std::unique_ptr<DocsSite> _docsSite;
     std::unique_ptr<ConnViewModel> _connViewModel;
     std::unique_ptr<ServerViewModel> _serverViewModel;

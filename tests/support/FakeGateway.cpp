@@ -60,6 +60,7 @@ void FakeGateway::_accept() {
         _origins << client->request().rawHeader("Origin");
         connect(client, &QWebSocket::textMessageReceived, this,
                 [this, client](const QString& text) { _onMessage(client, text); });
+        connect(client, &QWebSocket::disconnected, this, [this] { ++_closedConnections; });
         connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
         if (sendChallenge) {
             const Json challenge{

@@ -35,6 +35,8 @@ public:
     std::map<std::string, Handler> methods; // other requests; unknown ones get an empty payload
 
     int connections() const { return _connections; }
+    // Connections the app closed or lost.
+    int closedConnections() const { return _closedConnections; }
     QList<Json> requests(const QString& method) const;
     QList<QByteArray> origins() const { return _origins; }
 
@@ -83,6 +85,7 @@ private:
     QList<Json> _requests;
     QList<QByteArray> _origins;
     int _connections = 0;
+    int _closedConnections = 0;
     std::map<std::string, qint64> _chatSeq;  // by run
     std::map<std::string, qint64> _agentSeq; // by run
 };

@@ -1,7 +1,7 @@
 #include "platform/WebEngineStartup.h"
 #include "support/FrameRecording.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickStyle>
 
 #include <gtest/gtest.h>
@@ -24,13 +24,13 @@ void failOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
 // (CTest's discovery) needs no display, so no application is made then.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<QApplication> app;
     if (!::testing::GTEST_FLAG(list_tests)) {
         previousHandler = qInstallMessageHandler(failOnQmlWarnings);
         FrameRecording::recordAppFrames();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         WebEngineStartup::initialize();
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
     }
     return RUN_ALL_TESTS();
 }

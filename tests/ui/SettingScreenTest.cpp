@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "support/FakeReadAloudService.h"
 #include "support/GatewayShellTest.h"
+#include "ui/view_model/NotificationCenter.h"
 #include "ui/view_model/Router.h"
 
 #include <QAccessible>
@@ -202,6 +203,42 @@ TEST_F(SettingScreenTest, RowsThatOpenPagesAreButtonsToAssistiveTechnology) {
         page = driver->waitFor("page:/setting");
     }
     QAccessible::setActive(false);
+}
+
+} // namespace
+
+namespace {
+
+// "通知" opens the notification settings; each switch and time is kept at once and is there on the next run.
+TEST_F(SettingScreenTest, NotificationSettingsAreKeptAcrossRuns) {
+    open();
+    clickOn("notificationSettingsRow", page);
+    page = shownPage("/notification_setting");
+    ASSERT_NE(page, nullptr);
+    for (const char* name : {"replyFinishedSwitch", "execApprovalSwitch", "questionSwitch", "cronFailedSwitch",
+                             "connectionLostSwitch"})
+        EXPECT_TRUE(item(name)->property("checked").toBool()) << name;
+    EXPECT_FALSE(item("hideContentSwitch")->property("checked").toBool());
+    EXPECT_FALSE(shown("quietStartBox"));
+
+    clickOn("hideContentSwitch", page);
+    clickOn("cronFailedSwitch", page);
+    clickOn("quietHoursSwitch", page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("quietStartBox"); }));
+    EXPECT_EQ(displayed("quietStartBox"), "22:00");
+    EXPECT_EQ(displayed("quietEndBox"), "08:00");
+    step("quietEndBox", Qt::Key_Down);
+    EXPECT_EQ(displayed("quietEndBox"), "08:30");
+    screenshot("notification-settings");
+
+    restartApp();
+    const NotificationPreferences kept = app.providers().notificationCenter().preferences();
+    EXPECT_TRUE(kept.hideContent);
+    EXPECT_FALSE(kept.cronFailed);
+    EXPECT_TRUE(kept.replyFinished);
+    EXPECT_TRUE(kept.quietHours);
+    EXPECT_EQ(kept.quietStartMinute, 22 * 60);
+    EXPECT_EQ(kept.quietEndMinute, 8 * 60 + 30);
 }
 
 } // namespace

@@ -172,6 +172,17 @@ Json ChatMessage::toJson() const {
     return o;
 }
 
+std::optional<QString> ChatMessage::visibleText() const {
+    QStringList texts;
+    for (const ChatMessageContent& c : content)
+        if (c.type == QLatin1String("text") && c.text && !c.text->isEmpty())
+            texts << *c.text;
+    if (texts.isEmpty())
+        return std::nullopt;
+    const QString visible = splitMediaFromOutput(texts.join(QStringLiteral("\n\n"))).text;
+    return visible.isEmpty() ? std::nullopt : std::optional(visible);
+}
+
 QString ChatMessage::toString() const {
     QStringList parts;
     for (const auto& c : content)

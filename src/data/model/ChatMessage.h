@@ -40,6 +40,8 @@ struct ChatMessage {
     bool operator==(const ChatMessage&) const = default;
     QString toString() const;
     Json toJson() const;
+    // What the reader sees of its text parts, joined, with the media lines split off; none when that is empty.
+    std::optional<QString> visibleText() const;
     // "role" must be text and "content" a list of objects; other keys may be absent; wrong types fail.
     static ChatMessage fromJson(const Json& json);
     // One entry of the gateway's "chat.history": nothing for roles other than user and assistant and for

@@ -3,7 +3,6 @@
 #include "data/repository/GatewayRepository.h"
 #include "data/service/GatewayErrors.h"
 #include "util/LenientJson.h"
-#include "util/SplitMediaFromOutput.h"
 #include "util/StringUtil.h"
 
 #include <QDateTime>
@@ -315,15 +314,7 @@ std::optional<QString> GatewayRepository::_visibleTextFromGatewayMessage(const J
     if (!message.is_object())
         return std::nullopt;
     try {
-        const ChatMessage parsed = ChatMessage::fromJson(message);
-        QStringList texts;
-        for (const ChatMessageContent& c : parsed.content)
-            if (c.type == QLatin1String("text") && c.text && !c.text->isEmpty())
-                texts << *c.text;
-        if (texts.isEmpty())
-            return std::nullopt;
-        const QString visible = splitMediaFromOutput(texts.join(QStringLiteral("\n\n"))).text;
-        return visible.isEmpty() ? std::nullopt : std::optional(visible);
+        return ChatMessage::fromJson(message).visibleText();
     } catch (const std::exception& e) {
         qCWarning(lcRepository) << "Failed to parse chat message payload:" << e.what();
         return std::nullopt;

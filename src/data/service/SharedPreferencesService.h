@@ -1,12 +1,14 @@
 #pragma once
 
+#include "data/model/NotificationPreferences.h"
+
 #include <QSettings>
 #include <QString>
 #include <memory>
 #include <optional>
 
-// The per-user preferences store and its keys: the voice switches and the speech synthesis settings. Nothing
-// else reads or writes the store.
+// The per-user preferences store and its keys: the voice switches, the speech synthesis settings and the
+// desktop notification and tray settings. Nothing else reads or writes the store.
 class SharedPreferencesService {
 public:
     static constexpr const char* kIsTTSAbort = "isTTSAbort";
@@ -14,6 +16,7 @@ public:
     static constexpr const char* kIsVoicePlayOn = "isVoicePlayOn";
     static constexpr const char* kIsShowFace = "isShowFace";
     static constexpr const char* kEdgeTTS = "_edgeTTS";
+    static constexpr const char* kCloseToTray = "closeToTray";
 
     explicit SharedPreferencesService(std::unique_ptr<QSettings> store);
 
@@ -31,6 +34,13 @@ public:
     // The speech synthesis settings as JSON text, or none.
     std::optional<QString> getEdgeTTSSetting() const;
     void saveEdgeTTSSetting(const QString& json) { _save(kEdgeTTS, json); }
+
+    // Each field under its own key of the "notifications" group; a key never written keeps the field's default.
+    NotificationPreferences getNotificationPreferences() const;
+    void saveNotificationPreferences(const NotificationPreferences& preferences);
+    // None until the user chose: the default depends on whether the desktop has a tray.
+    std::optional<bool> getCloseToTray() const;
+    void saveCloseToTray(bool value) { _save(kCloseToTray, value); }
 
 private:
     bool _flag(const char* key, bool fallback) const;

@@ -48,22 +48,6 @@ Page {
         }
     }
 
-    // A switch whose name for screen readers is its row's title.
-    component SettingSwitch: ToggleSwitch {
-        id: toggle
-        property string name
-        signal toggledByUser(bool value)
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: name
-        Accessible.checkable: true
-        Accessible.checked: checked
-        Accessible.onPressAction: {
-            toggle.toggle()
-            toggle.toggledByUser(toggle.checked)
-        }
-        onToggled: toggledByUser(checked)
-    }
-
     // A drop-down of fixed numbers; shows nothing when the value is none of them.
     component NumberChoice: ComboBox {
         id: combo
@@ -242,6 +226,11 @@ Page {
 
             SettingCard {
                 objectName: "moreCard"
+                LinkRow {
+                    objectName: "notificationSettingsRow"
+                    text: qsTr("通知")
+                    onActivated: Router.push("/notification_setting")
+                }
                 LinkRow {
                     objectName: "userGuideRow"
                     text: "使用指南"

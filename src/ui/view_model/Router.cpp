@@ -10,7 +10,7 @@
 #include <array>
 
 namespace {
-const std::array<Router::Route, 20> kRoutes{{
+const std::array<Router::Route, 21> kRoutes{{
     {QStringLiteral("/index"), QStringLiteral("ChatScreen"), true},
     {QStringLiteral("/setting"), QStringLiteral("SettingScreen"), true},
     {QStringLiteral("/skill"), QStringLiteral("SkillScreen"), true},
@@ -30,6 +30,7 @@ const std::array<Router::Route, 20> kRoutes{{
     {QStringLiteral("/cron_edit"), QStringLiteral("CronEditScreen"), false},
     {QStringLiteral("/help"), QStringLiteral("HelpScreen"), false},
     {QStringLiteral("/about"), QStringLiteral("AboutScreen"), false},
+    {QStringLiteral("/notification_setting"), QStringLiteral("NotificationSettingScreen"), false},
     {QStringLiteral("/webview"), QStringLiteral("WebViewScreen"), false},
 }};
 } // namespace
