@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <array>
+#include <QCoreApplication>
 
 namespace {
 // Places of another device's storage: a reference into them cannot be shown from here.
@@ -147,7 +148,7 @@ QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, const MediaUr
         if (firstType == QLatin1String("toolCall"))
             placeholder.text = QStringLiteral("Tool Call");
         else if (firstType != QLatin1String("text"))
-            placeholder.text = QStringLiteral("未知内容");
+            placeholder.text = QCoreApplication::translate("ChatDisplayMessage", "未知内容");
         out << placeholder;
     }
     return out;

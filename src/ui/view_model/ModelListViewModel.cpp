@@ -109,9 +109,9 @@ QString ModelListViewModel::providerDisplayName(const QString& id) {
     static const QHash<QString, QString> names{
         {QStringLiteral("openai"), QStringLiteral("OpenAI")},
         {QStringLiteral("anthropic"), QStringLiteral("Anthropic")},
-        {QStringLiteral("deepseek"), QStringLiteral("深度求索 (DeepSeek)")},
-        {QStringLiteral("qwen"), QStringLiteral("通义千问 (Qwen)")},
-        {QStringLiteral("moonshot"), QStringLiteral("月之暗面 (Moonshot)")},
+        {QStringLiteral("deepseek"), tr("深度求索 (DeepSeek)")},
+        {QStringLiteral("qwen"), tr("通义千问 (Qwen)")},
+        {QStringLiteral("moonshot"), tr("月之暗面 (Moonshot)")},
         {QStringLiteral("google"), QStringLiteral("Google")},
         {QStringLiteral("mistral"), QStringLiteral("Mistral AI")},
         {QStringLiteral("openrouter"), QStringLiteral("OpenRouter")},
