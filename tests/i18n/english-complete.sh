@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every text of the windows has its English. lupdate reads the sources into a copy of the kept translation:
-# a text added or changed since shows up unfinished, and lrelease must report none. A tr() that lupdate cannot
+# a text added or changed since shows up unfinished, and none may be. A tr() that lupdate cannot
 # place (outside a class that declares translations) would be silently left Chinese, so its warning fails too.
 set -euo pipefail
 lupdate=$1 lrelease=$2 sources=$3 ts=$4
@@ -15,7 +15,7 @@ if grep -i 'cannot\|error' "$work/lupdate.log"; then
 fi
 released=$("$lrelease" "$work/en.ts" -qm "$work/en.qm")
 echo "$released"
-if ! grep -q '(\([0-9]*\) finished and 0 unfinished)' <<<"$released"; then
+if grep -q 'type="unfinished"' "$work/en.ts"; then
     echo "Texts without English (translations/kelvardesk_en.ts, 'cmake --build build --target update_translations'):" >&2
     grep -B3 'type="unfinished"' "$work/en.ts" | grep '<source>' >&2 || true
     exit 1
