@@ -2,6 +2,7 @@
 
 #include "app/Providers.h"
 #include "data/repository/ServerRepository.h"
+#include "data/repository/SettingRepository.h"
 #include "data/service/SpeechRecognizer.h"
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
@@ -98,6 +99,9 @@ bool Application::_startMain(const QString& movedDatabase) {
     _providers->speechRecognizer().init();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     _providers->exposeTo(*engine);
+    // A language chosen in the settings shows at once: every qsTr() binding is evaluated again.
+    QObject::connect(&_providers->settingRepository(), &SettingRepository::uiLanguageChanged, engine.get(),
+                     &QQmlEngine::retranslate);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/KelvarDesk/Main.qml")));
     // The database screen, if one was shown, goes once the app's window stands, so the run never lacks one.
     _engine = std::move(engine);

@@ -68,6 +68,7 @@ void SettingRepository::setUiLanguage(const QString& choice) {
     _uiLanguage = choice;
     _preferences.saveUiLanguage(choice);
     _translation.apply(choice);
+    emit uiLanguageChanged();
     emit changed();
 }
 

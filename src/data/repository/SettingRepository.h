@@ -61,6 +61,8 @@ public:
 
 signals:
     void changed();
+    // The windows' texts must be made again in the language now installed.
+    void uiLanguageChanged();
 
 private:
     void _restoreSetting();

@@ -1,0 +1,73 @@
+#include "app/Providers.h"
+#include "platform/AppPaths.h"
+#include "support/GatewayShellTest.h"
+#include "ui/view_model/Router.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+#include <cstdlib>
+
+namespace {
+
+// The language switch in the settings, used as a user does: the windows change language at once, and the
+// choice is there at the next start.
+class EnglishTest : public GatewayShellTest {
+protected:
+    QString text(const QString& name, const char* property = "text") {
+        QQuickItem* item = driver->find(name);
+        return item ? item->property(property).toString() : QStringLiteral("<%1 not found>").arg(name);
+    }
+    void chooseLanguage(int steps) {
+        app.providers().router().go("/setting");
+        QQuickItem* box = driver->waitFor("uiLanguageBox");
+        ASSERT_NE(box, nullptr);
+        box->forceActiveFocus();
+        for (int i = 0; i < std::abs(steps); ++i)
+            press(steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    }
+    void screenshot(const QString& name) {
+        const QString dir = qEnvironmentVariable("KELVARDESK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(300);
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window()->grabWindow().save(dir + "/" + name + ".png"));
+    }
+};
+
+TEST_F(EnglishTest, TheChatAndSettingsSpeakEnglishOnceChosenAndChineseAgainAfter) {
+    // Under the C locale the app shows its texts as written.
+    EXPECT_EQ(text("composerInput", "placeholderText"), "说点什么...");
+
+    chooseLanguage(2); // 跟随系统 → 中文 → English
+    EXPECT_EQ(text("uiLanguageBox", "displayText"), "English");
+    EXPECT_EQ(text("titleText"), "Settings");
+    EXPECT_EQ(text("exportDiagnosticsRow"), "Export diagnostics");
+    EXPECT_EQ(text("openLogFolderRow"), "Open log folder");
+    EXPECT_EQ(text("aboutRow"), "About");
+    EXPECT_EQ(QSettings(AppPaths::preferencesFile(), QSettings::IniFormat).value("uiLanguage").toString(), "en");
+    screenshot("settings-english");
+
+    app.providers().router().go("/index");
+    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    EXPECT_EQ(text("composerInput", "placeholderText"), "Say something...");
+    QQuickItem* panel = sidebarPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(driver->find("newSessionButton", panel)->property("text").toString(), "New session");
+    EXPECT_EQ(driver->find("navEntry:/cron", panel)->property("text").toString(), "Scheduled jobs");
+    screenshot("chat-english");
+
+    // The choice is there at the next start, before the first window shows.
+    restartApp();
+    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    EXPECT_EQ(text("composerInput", "placeholderText"), "Say something...");
+
+    chooseLanguage(-1); // back to 中文
+    EXPECT_EQ(text("titleText"), "设置");
+    app.providers().router().go("/index");
+    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    EXPECT_EQ(text("composerInput", "placeholderText"), "说点什么...");
+}
+
+} // namespace
