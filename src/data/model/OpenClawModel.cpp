@@ -4,13 +4,15 @@
 #include <QCoreApplication>
 
 QString OpenClawModel::providerLabel() const {
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("deepseek"), QCoreApplication::translate("OpenClawModel", "深度求索")},
-        {QStringLiteral("openai"), QStringLiteral("OpenAI")},
-        {QStringLiteral("qwen"), QCoreApplication::translate("OpenClawModel", "通义千问")},
-        {QStringLiteral("moonshot"), QCoreApplication::translate("OpenClawModel", "月之暗面")},
+    // Translated on each call: the language can change while the app runs.
+    static const QHash<QString, const char*> labels = {
+        {QStringLiteral("deepseek"), QT_TRANSLATE_NOOP("OpenClawModel", "深度求索")},
+        {QStringLiteral("openai"), "OpenAI"},
+        {QStringLiteral("qwen"), QT_TRANSLATE_NOOP("OpenClawModel", "通义千问")},
+        {QStringLiteral("moonshot"), QT_TRANSLATE_NOOP("OpenClawModel", "月之暗面")},
     };
-    return labels.value(provider.toLower(), provider);
+    const char* label = labels.value(provider.toLower());
+    return label ? QCoreApplication::translate("OpenClawModel", label) : provider;
 }
 
 QString OpenClawModel::capabilityLabel() const {
