@@ -526,6 +526,26 @@ with the details in openclaw.json.</translation>
         <source>保存失败</source>
         <translation>Saving failed</translation>
     </message>
+    <message>
+        <source>默认</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>hours</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
 </context>
 <context>
     <name>CronFormat</name>

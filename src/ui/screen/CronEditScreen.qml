@@ -165,6 +165,7 @@ Page {
                             objectName: "cronModelField"
                             label: qsTr("模型")
                             options: form.modelOptions
+                            shownAs: model => qsTranslate("CronEditViewModel", model)
                             current: form.model
                             onChosen: (value) => form.model = value
                         }
@@ -223,6 +224,7 @@ Page {
                                 Layout.alignment: Qt.AlignTop
                                 label: qsTr("单位")
                                 options: form.unitOptions
+                                shownAs: unit => qsTranslate("CronEditViewModel", unit)
                                 current: form.intervalUnit
                                 onChosen: (value) => form.intervalUnit = value
                             }

@@ -7,7 +7,8 @@ namespace {
 const QString kInterval = QStringLiteral("间隔");
 const QString kOnce = QStringLiteral("单次");
 const QString kCron = QStringLiteral("Cron");
-const QString kDefaultModel = QStringLiteral("默认");
+// The values below are the form's own (the screen shows them through qsTranslate in this context).
+const QString kDefaultModel = QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "默认"));
 const QString kDefaultZone = QStringLiteral("Asia/Shanghai");
 
 constexpr qint64 kSecond = 1'000;
@@ -16,8 +17,10 @@ constexpr qint64 kHour = 3'600'000;
 constexpr qint64 kDay = 86'400'000;
 
 const QStringList& unitChoices() {
-    static const QStringList units{QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("时"),
-                                   QStringLiteral("天")};
+    static const QStringList units{QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "秒")),
+                                   QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "分")),
+                                   QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "时")),
+                                   QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "天"))};
     return units;
 }
 
