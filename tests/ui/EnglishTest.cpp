@@ -14,17 +14,22 @@ namespace {
 // choice is there at the next start.
 class EnglishTest : public GatewayShellTest {
 protected:
+    // A property of an item on the page shown (pages the stack keeps below it have items of the same names).
     QString text(const QString& name, const char* property = "text") {
-        QQuickItem* item = driver->find(name);
+        QQuickItem* item = driver->find(name, page);
         return item ? item->property(property).toString() : QStringLiteral("<%1 not found>").arg(name);
     }
     void chooseLanguage(int steps) {
-        app.providers().router().go("/setting");
-        QQuickItem* box = driver->waitFor("uiLanguageBox");
+        page = open("/setting");
+        QQuickItem* box = driver->waitFor("uiLanguageBox", page);
         ASSERT_NE(box, nullptr);
         box->forceActiveFocus();
         for (int i = 0; i < std::abs(steps); ++i)
             press(steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QQuickItem* open(const QString& path) {
+        app.providers().router().go(path);
+        return driver->waitFor("page:" + path);
     }
     void screenshot(const QString& name) {
         const QString dir = qEnvironmentVariable("KELVARDESK_SCREENSHOT_DIR");
@@ -34,10 +39,13 @@ protected:
         QDir().mkpath(dir);
         EXPECT_TRUE(window()->grabWindow().save(dir + "/" + name + ".png"));
     }
+
+    QQuickItem* page = nullptr;
 };
 
 TEST_F(EnglishTest, TheChatAndSettingsSpeakEnglishOnceChosenAndChineseAgainAfter) {
     // Under the C locale the app shows its texts as written.
+    page = chatPage();
     EXPECT_EQ(text("composerInput", "placeholderText"), "说点什么...");
 
     chooseLanguage(2); // 跟随系统 → 中文 → English
@@ -49,8 +57,8 @@ TEST_F(EnglishTest, TheChatAndSettingsSpeakEnglishOnceChosenAndChineseAgainAfter
     EXPECT_EQ(QSettings(AppPaths::preferencesFile(), QSettings::IniFormat).value("uiLanguage").toString(), "en");
     screenshot("settings-english");
 
-    app.providers().router().go("/index");
-    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    page = open("/index");
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(text("composerInput", "placeholderText"), "Say something...");
     QQuickItem* panel = sidebarPanel();
     ASSERT_NE(panel, nullptr);
@@ -60,13 +68,14 @@ TEST_F(EnglishTest, TheChatAndSettingsSpeakEnglishOnceChosenAndChineseAgainAfter
 
     // The choice is there at the next start, before the first window shows.
     restartApp();
-    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    page = driver->waitFor("page:/index");
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(text("composerInput", "placeholderText"), "Say something...");
 
     chooseLanguage(-1); // back to 中文
     EXPECT_EQ(text("titleText"), "设置");
-    app.providers().router().go("/index");
-    ASSERT_NE(driver->waitFor("page:/index"), nullptr);
+    page = open("/index");
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(text("composerInput", "placeholderText"), "说点什么...");
 }
 

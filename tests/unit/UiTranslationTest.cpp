@@ -34,7 +34,7 @@ TEST(UiTranslationTest, EnglishReachesTextsMadeInCodeAndGoesAwayAgain) {
     ASSERT_TRUE(translation.apply(UiTranslation::kEnglish));
     EXPECT_EQ(translation.current(), "en");
     EXPECT_EQ(GatewayAddressInput::parse(QString()).error, "Enter an address");
-    EXPECT_EQ(GatewayAddressInput::parse("ws://host:1234").error,
+    EXPECT_EQ(GatewayAddressInput::parse("host:1234").error,
               "Leave the port out of the address; put it in the “Port” field");
     EXPECT_EQ(humanCronInterval(3'600'000), "1 h");
     EXPECT_EQ(humanCronInterval(90'000), "90 s");
