@@ -3,6 +3,7 @@
 #include "app/DesktopIntegration.h"
 #include "app/Providers.h"
 #include "data/repository/ServerRepository.h"
+#include "data/repository/SettingRepository.h"
 #include "data/service/SpeechRecognizer.h"
 #include "data/service/StorageService.h"
 #include "platform/AppPaths.h"
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
+#include <QCoreApplication>
 
 // Generated with the QML module, which is compiled into the same static library as this file. Nothing else names
 // it, so without the reference in start() the linker would leave the module's registration out of the program and
@@ -27,14 +29,14 @@ namespace {
 QString savedDataNotice(const QString& movedDatabase, int quarantined, const QList<ServerConfig>& servers) {
     QStringList lines;
     if (!movedDatabase.isEmpty())
-        lines << QStringLiteral("原数据库文件已移到 %1，现已使用新的数据库").arg(movedDatabase);
+        lines << QCoreApplication::translate("Application", "原数据库文件已移到 %1，现已使用新的数据库").arg(movedDatabase);
     if (quarantined > 0)
-        lines << QStringLiteral("%1 条无法读取的网关记录已移出列表，保存在数据库的隔离表中，未删除")
+        lines << QCoreApplication::translate("Application", "%1 条无法读取的网关记录已移出列表，保存在数据库的隔离表中，未删除")
                      .arg(quarantined);
     const auto locked =
         std::count_if(servers.begin(), servers.end(), [](const auto& s) { return s.needsSecretAgain(); });
     if (locked > 0)
-        lines << QStringLiteral("%1 个网关保存的令牌或密码无法读取，请在网关管理中重新输入").arg(locked);
+        lines << QCoreApplication::translate("Application", "%1 个网关保存的令牌或密码无法读取，请在网关管理中重新输入").arg(locked);
     return lines.join(QLatin1Char('\n'));
 }
 } // namespace
@@ -99,6 +101,9 @@ bool Application::_startMain(const QString& movedDatabase) {
     _providers->speechRecognizer().init();
     auto engine = std::make_unique<QQmlApplicationEngine>();
     _providers->exposeTo(*engine);
+    // A language chosen in the settings shows at once: every qsTr() binding is evaluated again.
+    QObject::connect(&_providers->settingRepository(), &SettingRepository::uiLanguageChanged, engine.get(),
+                     &QQmlEngine::retranslate);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/KelvarDesk/Main.qml")));
     // The database screen, if one was shown, goes once the app's window stands, so the run never lacks one.
     _engine = std::move(engine);

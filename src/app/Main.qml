@@ -11,7 +11,7 @@ ApplicationWindow {
     minimumWidth: 390
     minimumHeight: 800
     visible: true
-    title: "Kelvar助手"
+    title: qsTr("Kelvar助手")
     color: Theme.background
 
     Material.theme: Material.Dark

@@ -9,6 +9,7 @@
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/OpenClawEnvironment.h"
 #include "data/service/SharedPreferencesService.h"
+#include "platform/UiTranslation.h"
 #include "data/service/SpeechRecognizer.h"
 #include "data/service/impl/OpenClawServiceFactory.h"
 #include "platform/AppPaths.h"
@@ -69,12 +70,14 @@ Providers::Providers(StorageService& storage, bool previousRunUnclean, QObject* 
           EdgeTTSSettings::fromEnvironment(), [] { return std::make_unique<MediaAudioPlayer>(); }, QDir::tempPath())),
       _preferences(std::make_unique<SharedPreferencesService>(
           std::make_unique<QSettings>(AppPaths::preferencesFile(), QSettings::IniFormat))),
-      _settingRepository(std::make_unique<SettingRepository>(*_preferences, *_speechSynthesis)),
+      _uiTranslation(std::make_unique<UiTranslation>()),
+      _settingRepository(std::make_unique<SettingRepository>(*_preferences, *_speechSynthesis, *_uiTranslation)),
       _speechRecognizer(std::make_unique<SpeechRecognizer>(
           std::make_unique<QtMicrophoneRecorder>(), std::make_unique<SherpaOnnxSpeechEngineFactory>(),
           QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("speech")))) {
     _speechSynthesis->initSetting();
     _settingRepository->applySavedSetting();
+    _settingRepository->applyUiLanguage();
     connect(_speechSynthesis.get(), &EdgeTTSUtil::errorReported, this,
             [this](const QString& message) { notices().showToast(message); });
 }

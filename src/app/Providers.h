@@ -39,6 +39,7 @@ class SettingViewmodel;
 class SetupModelViewModel;
 class SetupViewModel;
 class SharedPreferencesService;
+class UiTranslation;
 class SpeechRecognizer;
 class StorageService;
 class VoiceViewModelFactory;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<OpenClawServices> _openClaw;
     std::unique_ptr<EdgeTTSUtil> _speechSynthesis;
     std::unique_ptr<SharedPreferencesService> _preferences;
+    std::unique_ptr<UiTranslation> _uiTranslation;
     std::unique_ptr<SettingRepository> _settingRepository;
     std::unique_ptr<SpeechRecognizer> _speechRecognizer;
     std::unique_ptr<SettingViewmodel> _settingViewmodel;

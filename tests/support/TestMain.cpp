@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::unique_ptr<QApplication> app;
     if (!::testing::GTEST_FLAG(list_tests)) {
+        // The texts the tests read are the Chinese ones the app is written in: a window that follows the
+        // system's language must not turn English on a developer's English desktop.
+        qputenv("LANGUAGE", "");
+        qputenv("LC_ALL", "C.UTF-8");
         previousHandler = qInstallMessageHandler(failOnQmlWarnings);
         FrameRecording::recordAppFrames();
         QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -2,6 +2,7 @@
 
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/SharedPreferencesService.h"
+#include "platform/UiTranslation.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/FakeReadAloudService.h"
 #include "support/RunTask.h"
@@ -43,13 +44,14 @@ protected:
     SettingRepository& open() {
         preferences = std::make_unique<SharedPreferencesService>(
             std::make_unique<QSettings>(iniFile(), QSettings::IniFormat));
-        repo = std::make_unique<SettingRepository>(*preferences, tts);
+        repo = std::make_unique<SettingRepository>(*preferences, tts, translation);
         repo->applySavedSetting();
         return *repo;
     }
 
     QTemporaryDir dir;
     FakeReadAloudService service;
+    UiTranslation translation;
     EdgeTTSUtil tts{service.settings(), [] { return std::make_unique<FakeAudioPlayer>(); }, dir.path()};
     std::unique_ptr<SharedPreferencesService> preferences;
     std::unique_ptr<SettingRepository> repo;

@@ -5,6 +5,7 @@
 #include "data/repository/SettingRepository.h"
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/SharedPreferencesService.h"
+#include "platform/UiTranslation.h"
 #include "support/FakeAsrStack.h"
 #include "support/FakeAudioPlayer.h"
 #include "support/FakeGateway.h"
@@ -92,7 +93,8 @@ protected:
                     temp.path()};
     SharedPreferencesService preferences{
         std::make_unique<QSettings>(temp.filePath("prefs.ini"), QSettings::IniFormat)};
-    SettingRepository settings{preferences, tts};
+    UiTranslation translation;
+    SettingRepository settings{preferences, tts, translation};
     FakeAsrStack asrStack;
     FakeMicrophoneRecorder* mic = asrStack.recorder;
     VoiceViewModel voice{chat, *asrStack.asr, tts, settings, notices};

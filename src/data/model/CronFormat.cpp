@@ -1,18 +1,22 @@
 #include "data/model/CronFormat.h"
 
 #include <iterator>
+#include <QCoreApplication>
 
 QString humanCronInterval(qint64 milliseconds) {
     if (milliseconds <= 0)
-        return QStringLiteral("0秒");
+        return QCoreApplication::translate("CronFormat", "0秒");
     static const struct {
         qint64 size;
-        const char* word;
-    } units[] = {{86'400'000, "天"}, {3'600'000, "小时"}, {60'000, "分钟"}, {1'000, "秒"}};
+        const char* format;
+    } units[] = {{86'400'000, QT_TRANSLATE_NOOP("CronFormat", "%1天")},
+                 {3'600'000, QT_TRANSLATE_NOOP("CronFormat", "%1小时")},
+                 {60'000, QT_TRANSLATE_NOOP("CronFormat", "%1分钟")},
+                 {1'000, QT_TRANSLATE_NOOP("CronFormat", "%1秒")}};
     for (const auto& unit : units)
         if (milliseconds % unit.size == 0)
-            return QString::number(milliseconds / unit.size) + QString::fromUtf8(unit.word);
-    return QString::number(milliseconds) + QStringLiteral("毫秒");
+            return QCoreApplication::translate("CronFormat", unit.format).arg(milliseconds / unit.size);
+    return QCoreApplication::translate("CronFormat", "%1毫秒").arg(milliseconds);
 }
 
 QString formatCronDateTime(const QDateTime& time) {

@@ -2,6 +2,7 @@
 
 #include "data/model/ClawHubReference.h"
 #include "util/LenientJson.h"
+#include <QCoreApplication>
 
 using namespace LenientJson;
 
@@ -35,7 +36,7 @@ QString publisherOf(const std::optional<QString>& name, const std::optional<QStr
         return *name;
     if (handle)
         return QLatin1Char('@') + *handle;
-    return QStringLiteral("未知发布者");
+    return QCoreApplication::translate("GatewayClawHubInstallReview", "未知发布者");
 }
 } // namespace
 

@@ -2,19 +2,20 @@
 
 #include "util/LenientJson.h"
 #include "util/StrictJson.h"
+#include <QCoreApplication>
 
 using namespace LenientJson;
 
 namespace {
 QString missingKindLabel(const QString& kind) {
     if (kind == QLatin1String("bins") || kind == QLatin1String("anyBins"))
-        return QStringLiteral("缺少命令");
+        return QCoreApplication::translate("GatewaySkill", "缺少命令");
     if (kind == QLatin1String("env"))
-        return QStringLiteral("缺少环境变量");
+        return QCoreApplication::translate("GatewaySkill", "缺少环境变量");
     if (kind == QLatin1String("config"))
-        return QStringLiteral("缺少配置");
+        return QCoreApplication::translate("GatewaySkill", "缺少配置");
     if (kind == QLatin1String("os"))
-        return QStringLiteral("平台不支持");
+        return QCoreApplication::translate("GatewaySkill", "平台不支持");
     return kind;
 }
 
@@ -72,7 +73,7 @@ QStringList GatewaySkill::missingLabels() const {
         for (const Json& item : it.value())
             items << textForm(item);
         labels << missingKindLabel(toQString(it.key())) + QStringLiteral(": ") +
-                      items.join(QStringLiteral("、"));
+                      items.join(QCoreApplication::translate("GatewaySkill", "、"));
     }
     return labels;
 }

@@ -1,6 +1,7 @@
 #include "data/model/GatewayUploadLimits.h"
 
 #include "util/LenientJson.h"
+#include <QCoreApplication>
 
 namespace {
 
@@ -24,11 +25,11 @@ std::optional<QString> GatewayUploadLimits::refusal(const QString& kind, qint64 
     const bool image = kind == QLatin1String("image");
     const std::optional<qint64> ceiling = image && maxImageBytes ? maxImageBytes : maxBytes;
     if (ceiling && decodedBytes > *ceiling)
-        return QStringLiteral("%1过大（%2），网关允许的上限为 %3")
-            .arg(image ? QStringLiteral("图片") : QStringLiteral("文件"), formatBytes(decodedBytes),
+        return QCoreApplication::translate("GatewayUploadLimits", "%1过大（%2），网关允许的上限为 %3")
+            .arg(image ? QCoreApplication::translate("GatewayUploadLimits", "图片") : QCoreApplication::translate("GatewayUploadLimits", "文件"), formatBytes(decodedBytes),
                  formatBytes(*ceiling));
     if (maxPayload && otherFrameBytes + encodedBytes(decodedBytes) > *maxPayload)
-        return QStringLiteral("消息过大（约 %1），超出网关单条消息的上限 %2")
+        return QCoreApplication::translate("GatewayUploadLimits", "消息过大（约 %1），超出网关单条消息的上限 %2")
             .arg(formatBytes(otherFrameBytes + encodedBytes(decodedBytes)), formatBytes(*maxPayload));
     return std::nullopt;
 }

@@ -1,13 +1,14 @@
 #include "data/model/SkillStatus.h"
+#include <QCoreApplication>
 
 QString skillStatusLabel(SkillStatus status) {
     switch (status) {
     case SkillStatus::ready:
-        return QStringLiteral("就绪");
+        return QCoreApplication::translate("SkillStatus", "就绪");
     case SkillStatus::needsSetup:
-        return QStringLiteral("需要设置");
+        return QCoreApplication::translate("SkillStatus", "需要设置");
     case SkillStatus::disabled:
-        return QStringLiteral("关闭");
+        return QCoreApplication::translate("SkillStatus", "关闭");
     }
     return {};
 }

@@ -54,7 +54,7 @@ QCoro::Task<void> GatewayRepository::reconnect() {
         _reconnecting = false;
         _connecting = false;
         if (!_statusMessage)
-            _statusMessage = QStringLiteral("重连失败，请确认 OpenClaw Gateway 正在运行");
+            _statusMessage = tr("重连失败，请确认 OpenClaw Gateway 正在运行");
         emit changed();
     }
 }
@@ -65,7 +65,7 @@ QCoro::Task<void> GatewayRepository::_connectWithMark(GatewayConnectConfig confi
     _connecting = true;
     _connected = false;
     _reconnecting = reconnecting;
-    _statusMessage = reconnecting ? std::optional(QStringLiteral("正在重新连接网关…")) : std::nullopt;
+    _statusMessage = reconnecting ? std::optional(tr("正在重新连接网关…")) : std::nullopt;
     _runId.clear();
     _clearExecApprovals();
     emit changed();
@@ -208,8 +208,8 @@ void GatewayRepository::_handleDisconnect(const QString& reason) {
     }
     _clearExecApprovals();
     _statusMessage = reason == gatewayOversizedMessageReason()
-                         ? QStringLiteral("网关发来的消息超出其声明的大小上限，连接已断开，正在自动重连…")
-                         : QStringLiteral("与网关的连接已断开，正在自动重连…");
+                         ? tr("网关发来的消息超出其声明的大小上限，连接已断开，正在自动重连…")
+                         : tr("与网关的连接已断开，正在自动重连…");
     qCInfo(lcRepository) << "Gateway session disconnected:" << reason;
     emit changed();
 }

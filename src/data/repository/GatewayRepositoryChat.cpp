@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QUuid>
+#include <QCoreApplication>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
@@ -156,7 +157,7 @@ QCoro::Task<void> GatewayRepository::abortMessage() {
     QPointer<GatewayRepository> self(this);
     const QString runId = _runId;
     if (!_sessionKey)
-        throw GatewayStateError(QStringLiteral("尚未选择会话"));
+        throw GatewayStateError(QCoreApplication::translate("GatewayRepositoryChat", "尚未选择会话"));
     const Json params{{"sessionKey", toStd(*_sessionKey)}, {"runId", toStd(runId)}};
     co_await requestKnown(QStringLiteral("chat.abort"), params);
     if (!self)

@@ -6,6 +6,7 @@
 #include "util/LenientJson.h"
 
 #include <QLoggingCategory>
+#include <QCoreApplication>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
@@ -34,7 +35,7 @@ QString GatewayRepository::_failureDescription(const std::exception_ptr& error) 
 QString GatewayRepository::_requireJobId(const QString& jobId) {
     const QString id = jobId.trimmed();
     if (id.isEmpty())
-        throw ArgumentError(QStringLiteral("id"), QStringLiteral("任务 ID 不能为空"));
+        throw ArgumentError(QStringLiteral("id"), QCoreApplication::translate("GatewayRepositoryCron", "任务 ID 不能为空"));
     return id;
 }
 
@@ -102,7 +103,7 @@ QCoro::Task<void> GatewayRepository::_refreshCronRuns(QString jobId) {
 QCoro::Task<bool> GatewayRepository::addCronJob(Json payload) {
     return _runCronOperation([this, payload]() -> QCoro::Task<void> {
         if (!payload.is_object() || payload.empty())
-            throw ArgumentError(QStringLiteral("payload"), QStringLiteral("任务参数不能为空"));
+            throw ArgumentError(QStringLiteral("payload"), QCoreApplication::translate("GatewayRepositoryCron", "任务参数不能为空"));
         co_await requestKnown(QStringLiteral("cron.add"), payload);
         co_await _reloadCronJobs();
     });
@@ -112,7 +113,7 @@ QCoro::Task<bool> GatewayRepository::updateCronJob(QString jobId, Json patch) {
     return _runCronOperation([this, jobId, patch]() -> QCoro::Task<void> {
         // An empty patch is reported before a missing id: there would be nothing to send either way.
         if (!patch.is_object() || patch.empty())
-            throw ArgumentError(QStringLiteral("patch"), QStringLiteral("更新内容不能为空"));
+            throw ArgumentError(QStringLiteral("patch"), QCoreApplication::translate("GatewayRepositoryCron", "更新内容不能为空"));
         const Json params{{"id", toStd(_requireJobId(jobId))}, {"patch", patch}};
         co_await requestKnown(QStringLiteral("cron.update"), params);
         co_await _reloadCronJobs();

@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QCoreApplication>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
@@ -124,7 +125,7 @@ QCoro::Task<void> GatewayRepository::deleteSession(QString agentId, QString key)
 QCoro::Task<void> GatewayRepository::updateSessionLabel(QString agentId, QString label, QString key) {
     const QString trimmed = label.trimmed();
     if (trimmed.isEmpty())
-        throw ArgumentError(QStringLiteral("label"), QStringLiteral("标签不能为空"));
+        throw ArgumentError(QStringLiteral("label"), QCoreApplication::translate("GatewayRepositorySessions", "标签不能为空"));
     QString agent = agentId;
     if (agent.isEmpty())
         for (const GatewaySessionEntry& e : _sessions)
@@ -133,7 +134,7 @@ QCoro::Task<void> GatewayRepository::updateSessionLabel(QString agentId, QString
                 break;
             }
     if (!co_await _patchSessionLabel(agent, trimmed, key))
-        throw GatewayStateError(QStringLiteral("更新会话标签失败"));
+        throw GatewayStateError(QCoreApplication::translate("GatewayRepositorySessions", "更新会话标签失败"));
     co_await listSessions();
 }
 

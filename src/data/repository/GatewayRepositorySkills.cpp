@@ -8,11 +8,14 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <QCoreApplication>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRepository)
 
 namespace {
-const QString kClawHubUnsupported = QStringLiteral("当前网关不支持 ClawHub 技能搜索，请升级 Gateway 后重试");
+QString clawHubUnsupported() {
+    return QCoreApplication::translate("GatewayRepositorySkills", "当前网关不支持 ClawHub 技能搜索，请升级 Gateway 后重试");
+}
 constexpr int kClawHubSearchLimit = 25;
 // What the gateway itself may spend on an install; the request waits a little longer than that.
 constexpr int kClawHubInstallBudgetMs = 120000;
@@ -45,7 +48,7 @@ std::optional<QString> GatewayRepository::_clawHubUnavailableReason(const QStrin
     if (!_connected)
         return notConnectedText;
     if (!clawHubSkillsAvailable())
-        return kClawHubUnsupported;
+        return clawHubUnsupported();
     return std::nullopt;
 }
 
@@ -90,7 +93,7 @@ QCoro::Task<bool> GatewayRepository::updateSkill(QString skillKey, bool enabled)
     return _runSkillOperation([this, skillKey, enabled]() -> QCoro::Task<void> {
         const QString key = skillKey.trimmed();
         if (key.isEmpty())
-            throw ArgumentError(QStringLiteral("skillKey"), QStringLiteral("Skill 标识不能为空"));
+            throw ArgumentError(QStringLiteral("skillKey"), QCoreApplication::translate("GatewayRepositorySkills", "Skill 标识不能为空"));
         const Json params{{"skillKey", toStd(key)}, {"enabled", enabled}};
         QPointer<GatewayRepository> self(this);
         co_await requestKnown(QStringLiteral("skills.update"), params);
@@ -122,7 +125,7 @@ QCoro::Task<bool> GatewayRepository::searchClawHubSkillsFromGateway(QString quer
     // A detail fetch still on its way belongs to the hits this search replaces.
     ++_clawHubReviewSeq;
     if (const std::optional<QString> reason =
-            _clawHubUnavailableReason(QStringLiteral("请先连接网关，再搜索 ClawHub 技能"))) {
+            _clawHubUnavailableReason(QCoreApplication::translate("GatewayRepositorySkills", "请先连接网关，再搜索 ClawHub 技能"))) {
         _clearClawHubSearch(*reason);
         co_return false;
     }
@@ -151,11 +154,11 @@ QCoro::Task<bool> GatewayRepository::searchClawHubSkillsFromGateway(QString quer
         co_return false;
     _clawHubSearching = false;
     if (failure) {
-        _clawHubError = QStringLiteral("搜索 ClawHub 技能失败：") + _failureDescription(failure);
+        _clawHubError = QCoreApplication::translate("GatewayRepositorySkills", "搜索 ClawHub 技能失败：") + _failureDescription(failure);
     } else {
         _clawHubResults = hits;
         if (hits.isEmpty())
-            _clawHubMessage = QStringLiteral("没有匹配的 ClawHub 技能");
+            _clawHubMessage = QCoreApplication::translate("GatewayRepositorySkills", "没有匹配的 ClawHub 技能");
     }
     emit clawHubChanged();
     co_return !failure;
@@ -166,7 +169,7 @@ GatewayRepository::reviewClawHubSkillInstallFromGateway(GatewayClawHubSkillSumma
     const QString reference = summary.reference();
     const int review = ++_clawHubReviewSeq;
     if (const std::optional<QString> reason =
-            _clawHubUnavailableReason(QStringLiteral("请先连接网关，再查看 ClawHub 技能详情"))) {
+            _clawHubUnavailableReason(QCoreApplication::translate("GatewayRepositorySkills", "请先连接网关，再查看 ClawHub 技能详情"))) {
         _clawHubError = *reason;
         emit clawHubChanged();
         co_return false;
@@ -191,12 +194,12 @@ GatewayRepository::reviewClawHubSkillInstallFromGateway(GatewayClawHubSkillSumma
         co_return false;
     _clawHubReviewingSlug.reset();
     if (failure) {
-        _clawHubError = QStringLiteral("加载 ") + reference + QStringLiteral(" 的 ClawHub 详情失败：") +
+        _clawHubError = QCoreApplication::translate("GatewayRepositorySkills", "加载 %1 的 ClawHub 详情失败：").arg(reference) +
                         _failureDescription(failure);
     } else if (details) {
         _clawHubInstallReview = std::make_shared<const GatewayClawHubInstallReview>(*details);
     } else {
-        _clawHubError = QStringLiteral("ClawHub 没有为 ") + reference + QStringLiteral(" 返回可安装的版本");
+        _clawHubError = QCoreApplication::translate("GatewayRepositorySkills", "ClawHub 没有为 %1 返回可安装的版本").arg(reference);
     }
     emit clawHubChanged();
     co_return _clawHubInstallReview != nullptr;
@@ -230,9 +233,9 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
     if (ref.isEmpty())
         co_return false;
     std::optional<QString> refusal =
-        _clawHubUnavailableReason(QStringLiteral("请先连接网关，再安装 ClawHub 技能"));
+        _clawHubUnavailableReason(QCoreApplication::translate("GatewayRepositorySkills", "请先连接网关，再安装 ClawHub 技能"));
     if (!refusal && !clawHubCanInstall())
-        refusal = QStringLiteral("当前连接缺少 operator.admin 权限，无法安装 ClawHub 技能");
+        refusal = QCoreApplication::translate("GatewayRepositorySkills", "当前连接缺少 operator.admin 权限，无法安装 ClawHub 技能");
     if (refusal) {
         _clawHubError = *refusal;
         emit clawHubChanged();
@@ -266,7 +269,7 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
         co_return false;
 
     bool ok = false;
-    const QString installed = QStringLiteral("已安装 ") + ref;
+    const QString installed = QCoreApplication::translate("GatewayRepositorySkills", "已安装 ") + ref;
     if (answer) {
         const bool refreshed = co_await _refreshSkillsQuietly();
         if (!self)
@@ -276,7 +279,7 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
                 LenientJson::text(LenientJson::firstPresent(*answer, {"warning"})))
             notes << *warning;
         if (!refreshed)
-            notes << QStringLiteral("已安装，但技能列表刷新失败，请下拉刷新");
+            notes << QCoreApplication::translate("GatewayRepositorySkills", "已安装，但技能列表刷新失败，请下拉刷新");
         const QString headline =
             LenientJson::text(LenientJson::firstPresent(*answer, {"message"})).value_or(installed);
         _clawHubMessage = _formatClawHubInstallMessage(
@@ -306,16 +309,16 @@ QCoro::Task<bool> GatewayRepository::installClawHubSkillFromGateway(QString refe
         } else if (timedOut) {
             _clawHubError =
                 ref +
-                QStringLiteral(" 的安装结果未知。请重新连接、刷新技能列表后重试；网关会安全地接续仍在进行的"
+                QCoreApplication::translate("GatewayRepositorySkills", " 的安装结果未知。请重新连接、刷新技能列表后重试；网关会安全地接续仍在进行的"
                                "同一次安装。");
         } else if (rejection) {
             const QString said = rejection->message.trimmed();
-            const QString message = said.isEmpty() ? QStringLiteral("网关拒绝了这个 ClawHub 安装请求") : said;
+            const QString message = said.isEmpty() ? QCoreApplication::translate("GatewayRepositorySkills", "网关拒绝了这个 ClawHub 安装请求") : said;
             _clawHubError = _formatClawHubInstallMessage(
                 message,
                 LenientJson::text(LenientJson::firstPresent(rejection->details, {"clawhubWarning"})));
         } else {
-            _clawHubError = QStringLiteral("从 ClawHub 安装 ") + ref + QStringLiteral(" 失败：") +
+            _clawHubError = QCoreApplication::translate("GatewayRepositorySkills", "从 ClawHub 安装 %1 失败：").arg(ref) +
                             _failureDescription(failure);
         }
     }

@@ -73,19 +73,18 @@ QCoro::Task<LocalGatewayStatus> LocalGatewayRepository::_detect() {
 }
 
 QCoro::Task<QString> LocalGatewayRepository::_install(OpenClawLog log) {
-    log(QStringLiteral("开始安装..."));
+    log(tr("开始安装..."));
     const QString node = co_await _installer.ensureNode(log);
     const int code = co_await _installer.installOpenClaw(node, log);
     if (code != 0)
-        throw AppException(QStringLiteral("OpenClaw 安装失败（exit code %1）").arg(code));
+        throw AppException(tr("OpenClaw 安装失败（exit code %1）").arg(code));
     const std::optional<QString> version = co_await _installer.verifyInstall();
     if (!version) {
-        log(QStringLiteral(
-            "安装命令已结束，但 openclaw --version 未能成功执行。请检查上方 npm 输出中的错误或 "
+        log(tr("安装命令已结束，但 openclaw --version 未能成功执行。请检查上方 npm 输出中的错误或 "
             "allow-scripts 提示。"));
-        throw AppException(QStringLiteral("OpenClaw 安装后验证失败"));
+        throw AppException(tr("OpenClaw 安装后验证失败"));
     }
-    log(QStringLiteral("OpenClaw ") + *version + QStringLiteral(" 安装成功！"));
+    log(QStringLiteral("OpenClaw ") + *version + tr(" 安装成功！"));
     co_await _detect();
     co_return *version;
 }
@@ -95,7 +94,7 @@ QCoro::Task<LocalGatewayStatus> LocalGatewayRepository::_start(OpenClawLog log) 
     if (code != 0) {
         const LocalGatewayServiceStatus service = co_await _gateway.queryGatewayStatus();
         if (service.state != LocalGatewayProcessState::Running)
-            throw AppException(QStringLiteral("OpenClaw 网关启动失败（exit code %1）").arg(code));
+            throw AppException(tr("OpenClaw 网关启动失败（exit code %1）").arg(code));
         const LocalGatewayStatus status = installedWith(service);
         _applyStatus(status);
         co_return status;

@@ -2,13 +2,16 @@
 
 #include "data/service/EdgeTTSUtil.h"
 #include "data/service/SharedPreferencesService.h"
+#include "platform/UiTranslation.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
-SettingRepository::SettingRepository(SharedPreferencesService& preferences, EdgeTTSUtil& tts, QObject* parent)
-    : QObject(parent), _preferences(preferences), _tts(tts), _isTTSAbort(preferences.getIsTTSAbort()),
+SettingRepository::SettingRepository(SharedPreferencesService& preferences, EdgeTTSUtil& tts,
+                                     UiTranslation& translation, QObject* parent)
+    : QObject(parent), _preferences(preferences), _tts(tts), _translation(translation),
+      _uiLanguage(preferences.getUiLanguage()), _isTTSAbort(preferences.getIsTTSAbort()),
       _isOpenclawTTS(preferences.getIsOpenclawTTS()), _isVoicePlayOn(preferences.getIsVoicePlayOn()),
       _isShowFace(preferences.getIsShowFace()), _language(EdgeTTSUtil::defaultLocale) {
     _restoreSetting();
@@ -53,6 +56,20 @@ void SettingRepository::applySavedSetting() {
         _tts.setVoice(*_voice);
     else
         _tts.setLanguage(_language);
+}
+
+void SettingRepository::applyUiLanguage() {
+    _translation.apply(_uiLanguage);
+}
+
+void SettingRepository::setUiLanguage(const QString& choice) {
+    if (choice == _uiLanguage)
+        return;
+    _uiLanguage = choice;
+    _preferences.saveUiLanguage(choice);
+    _translation.apply(choice);
+    emit uiLanguageChanged();
+    emit changed();
 }
 
 void SettingRepository::setVolume(double volume) {

@@ -10,15 +10,18 @@
 
 class EdgeTTSUtil;
 class SharedPreferencesService;
+class UiTranslation;
 
 // The voice settings in memory: four switches and the speech synthesis settings. Restores them from the
 // preferences at construction, hands them to the speech synthesis, and keeps every change. The switches are
-// stored at once, the synthesis settings by saveSetting (when the settings screen closes).
+// stored at once, the synthesis settings by saveSetting (when the settings screen closes). Also the language of
+// the windows, stored and applied at once.
 class SettingRepository : public QObject {
     Q_OBJECT
 
 public:
-    SettingRepository(SharedPreferencesService& preferences, EdgeTTSUtil& tts, QObject* parent = nullptr);
+    SettingRepository(SharedPreferencesService& preferences, EdgeTTSUtil& tts, UiTranslation& translation,
+                      QObject* parent = nullptr);
 
     bool isTTSAbort() const { return _isTTSAbort; }
     bool isOpenclawTTS() const { return _isOpenclawTTS; }
@@ -47,11 +50,19 @@ public:
     void setTTSAbort(bool value);
     void setOpenclawTTS(bool value);
     void switchShowFace();
+    // "system", "zh" or "en".
+    QString uiLanguage() const { return _uiLanguage; }
+    // Shows the windows in that language from now on, and at every start.
+    void setUiLanguage(const QString& choice);
+    // The stored choice, applied once at start before any window exists.
+    void applyUiLanguage();
     // The new value.
     bool switchVoicePlay();
 
 signals:
     void changed();
+    // The windows' texts must be made again in the language now installed.
+    void uiLanguageChanged();
 
 private:
     void _restoreSetting();
@@ -60,6 +71,8 @@ private:
 
     SharedPreferencesService& _preferences;
     EdgeTTSUtil& _tts;
+    UiTranslation& _translation;
+    QString _uiLanguage;
     bool _isTTSAbort;
     bool _isOpenclawTTS;
     bool _isVoicePlayOn;

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 
 const QString EdgeTTSUtil::defaultVoice = QStringLiteral("zh-CN-YunyangNeural");
 const QString EdgeTTSUtil::defaultLocale = EdgeTTSUtil::defaultVoice.section(QLatin1Char('-'), 0, 1);
@@ -24,7 +25,7 @@ bool isFinal(const QString& code) {
 }
 
 EdgeTTSError emptyText() {
-    return EdgeTTSError(QStringLiteral("empty_text"), QStringLiteral("合成文本为空。"));
+    return EdgeTTSError(QStringLiteral("empty_text"), QCoreApplication::translate("EdgeTTSUtil", "合成文本为空。"));
 }
 } // namespace
 
@@ -145,7 +146,7 @@ QCoro::Task<QByteArray> EdgeTTSUtil::_synthesizeWithRetry(QString text) {
             failure = std::current_exception();
         } catch (...) {
             failure = std::make_exception_ptr(
-                EdgeTTSError(QStringLiteral("synthesis_failed"), QStringLiteral("合成失败：未知错误")));
+                EdgeTTSError(QStringLiteral("synthesis_failed"), tr("合成失败：未知错误")));
         }
         if (attempt > _timings.retries)
             std::rethrow_exception(failure);
@@ -183,7 +184,7 @@ void EdgeTTSUtil::playBytes(const QByteArray& audio) {
     if (!file.open(QIODevice::WriteOnly) || file.write(audio) != audio.size() || !file.flush()) {
         _reportError(std::make_exception_ptr(
             EdgeTTSError(QStringLiteral("write_failed"),
-                         QStringLiteral("无法写入临时音频文件：%1").arg(file.errorString()))));
+                         tr("无法写入临时音频文件：%1").arg(file.errorString()))));
         return;
     }
     file.close();
@@ -277,7 +278,7 @@ void EdgeTTSUtil::_reportError(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = QStringLiteral("未知错误");
+        message = tr("未知错误");
     }
     qDebug().noquote() << "Edge TTS 出错: " + message;
     emit errorReported(message);

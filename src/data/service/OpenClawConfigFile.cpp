@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "util/Result.h"
+#include <QCoreApplication>
 
 OpenClawConfigFile::OpenClawConfigFile(FileSystem& files, QString path)
     : _files(files), _path(std::move(path)) {}
@@ -16,7 +17,7 @@ std::optional<QByteArray> OpenClawConfigFile::_readContent() const {
     try {
         return _files.read(_path);
     } catch (const FileSystemError& e) {
-        throw AppException(QStringLiteral("无法读取 OpenClaw 配置文件：") + QString::fromUtf8(e.what()));
+        throw AppException(QCoreApplication::translate("OpenClawConfigFile", "无法读取 OpenClaw 配置文件：") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -25,7 +26,7 @@ Json OpenClawConfigFile::_parse(const std::optional<QByteArray>& content) {
         return Json::object();
     const std::string text = content->toStdString();
     if (jsonNestsDeeperThan(text, kMaxJsonDepth))
-        throw AppException(QStringLiteral("OpenClaw 配置文件格式不正确"));
+        throw AppException(QCoreApplication::translate("OpenClawConfigFile", "OpenClaw 配置文件格式不正确"));
     Json document;
     try {
         document = Json::parse(text);
@@ -33,7 +34,7 @@ Json OpenClawConfigFile::_parse(const std::optional<QByteArray>& content) {
         throw AppException(QString::fromUtf8(e.what()));
     }
     if (!document.is_object())
-        throw AppException(QStringLiteral("OpenClaw 配置文件格式不正确"));
+        throw AppException(QCoreApplication::translate("OpenClawConfigFile", "OpenClaw 配置文件格式不正确"));
     return document;
 }
 
@@ -52,7 +53,7 @@ void OpenClawConfigFile::edit(const std::function<bool(Json&)>& change) {
         _write(document);
         return;
     }
-    throw AppException(QStringLiteral("OpenClaw 配置文件正在被其他程序修改，请稍后重试"));
+    throw AppException(QCoreApplication::translate("OpenClawConfigFile", "OpenClaw 配置文件正在被其他程序修改，请稍后重试"));
 }
 
 void OpenClawConfigFile::_write(const Json& document) {
@@ -62,7 +63,7 @@ void OpenClawConfigFile::_write(const Json& document) {
             _files.makePath(folder);
         _files.writeAtomically(_path, QByteArray::fromStdString(text));
     } catch (const FileSystemError& e) {
-        throw AppException(QStringLiteral("无法写入 OpenClaw 配置文件：") + QString::fromUtf8(e.what()));
+        throw AppException(QCoreApplication::translate("OpenClawConfigFile", "无法写入 OpenClaw 配置文件：") + QString::fromUtf8(e.what()));
     }
 }
 

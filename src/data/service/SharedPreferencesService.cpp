@@ -7,6 +7,10 @@ bool SharedPreferencesService::_flag(const char* key, bool fallback) const {
     return _store->value(QLatin1String(key), fallback).toBool();
 }
 
+QString SharedPreferencesService::getUiLanguage() const {
+    return _store->value(QLatin1String(kUiLanguage), QStringLiteral("system")).toString();
+}
+
 std::optional<QString> SharedPreferencesService::getEdgeTTSSetting() const {
     const QVariant value = _store->value(QLatin1String(kEdgeTTS));
     if (!value.isValid())

@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-// The per-user preferences store and its keys: the voice switches, the speech synthesis settings and the
-// desktop notification and tray settings. Nothing else reads or writes the store.
+// The per-user preferences store and its keys: the language of the windows, the voice switches, the speech
+// synthesis settings and the desktop notification and tray settings. Nothing else reads or writes the store.
 class SharedPreferencesService {
 public:
     static constexpr const char* kIsTTSAbort = "isTTSAbort";
@@ -17,6 +17,7 @@ public:
     static constexpr const char* kIsShowFace = "isShowFace";
     static constexpr const char* kEdgeTTS = "_edgeTTS";
     static constexpr const char* kCloseToTray = "closeToTray";
+    static constexpr const char* kUiLanguage = "uiLanguage";
 
     explicit SharedPreferencesService(std::unique_ptr<QSettings> store);
 
@@ -30,6 +31,10 @@ public:
     void saveIsOpenclawTTSKey(bool value) { _save(kIsOpenclawTTS, value); }
     void saveIsVoicePlayOn(bool value) { _save(kIsVoicePlayOn, value); }
     void saveIsShowFace(bool value) { _save(kIsShowFace, value); }
+
+    // "system", "zh" or "en" (see UiTranslation); "system" until one is chosen.
+    QString getUiLanguage() const;
+    void saveUiLanguage(const QString& choice) { _save(kUiLanguage, choice); }
 
     // The speech synthesis settings as JSON text, or none.
     std::optional<QString> getEdgeTTSSetting() const;

@@ -18,7 +18,6 @@ const QString kTokensAsset = QStringLiteral("assets/senseVoice/tokens.txt");
 const QString kLexiconAsset = QStringLiteral("assets/hr/lexicon.txt");
 const QString kRuleFstAsset = QStringLiteral("assets/hr/replace.fst");
 
-const QString kNoDevice = QStringLiteral("未检测到可用麦克风输入设备");
 const QString kFillerWord = QStringLiteral("嗯");
 
 QString textOf(const std::exception_ptr& error) {
@@ -98,6 +97,10 @@ QString stateName(RecorderState state) {
 }
 } // namespace
 
+QString SpeechRecognizer::noMicrophoneText() {
+    return tr("未检测到可用麦克风输入设备");
+}
+
 SpeechRecognizer::SpeechRecognizer(std::unique_ptr<MicrophoneRecorder> recorder,
                                    std::unique_ptr<SpeechEngineFactory> engines, QString supportFolder,
                                    QObject* parent)
@@ -141,7 +144,7 @@ QCoro::Task<void> SpeechRecognizer::initAsync() {
         // start. Without models (the usual case on a machine that never installed them) a banner at every
         // launch, over whatever screen happens to be open, would only be noise.
         if (_starting)
-            _reportError(_owner, QStringLiteral("语音引擎初始化失败"), error);
+            _reportError(_owner, tr("语音引擎初始化失败"), error);
         else
             qCCritical(lcAsr).noquote() << QStringLiteral("语音引擎初始化失败 => ") + error;
         _initialization.complete();
@@ -199,7 +202,7 @@ void SpeechRecognizer::_onRecorderStateChanged(RecorderState state) {
         _recordingStarted = false;
         if (stoppedWithoutAudio && !_deviceErrorReported) {
             _deviceErrorReported = true;
-            _reportError(_owner, kNoDevice);
+            _reportError(_owner, noMicrophoneText());
         }
     }
     emit stateChanged(_owner, state);
@@ -233,21 +236,21 @@ QCoro::Task<bool> SpeechRecognizer::startAsync(QObject* owner) {
             return false;
         };
         if (_initError)
-            co_return refuse(QStringLiteral("语音引擎未初始化成功：") + *_initError);
+            co_return refuse(tr("语音引擎未初始化成功：") + *_initError);
         if (!_detector || !_buffer || !_recognizer)
-            co_return refuse(QStringLiteral("语音引擎未初始化完成，无法录音"));
+            co_return refuse(tr("语音引擎未初始化完成，无法录音"));
         if (!_recorder->hasPermission())
-            co_return refuse(QStringLiteral("未获得麦克风权限，请在系统设置中允许访问麦克风"));
+            co_return refuse(tr("未获得麦克风权限，请在系统设置中允许访问麦克风"));
         try {
             const QStringList devices = _recorder->listInputDevices();
             qCInfo(lcAsr) << "录音输入设备: " << devices;
             if (devices.isEmpty())
-                co_return refuse(kNoDevice);
+                co_return refuse(noMicrophoneText());
         } catch (const std::exception&) {
             qCWarning(lcAsr) << "枚举录音输入设备失败，继续启动录音";
         }
         if (!_isEncoderSupported())
-            co_return refuse(QStringLiteral("当前平台不支持 pcm16bits 编码"));
+            co_return refuse(tr("当前平台不支持 pcm16bits 编码"));
 
         _recorder->startStream(RecordConfig{});
         _starting = false;
@@ -255,8 +258,8 @@ QCoro::Task<bool> SpeechRecognizer::startAsync(QObject* owner) {
     } catch (...) {
         const QString error = textOf(std::current_exception());
         qCWarning(lcAsr) << "启动录音失败" << error;
-        _reportError(_owner, QStringLiteral("启动录音失败：") + error +
-                                 QStringLiteral("\n若提示与麦克风设备相关，请检查 "
+        _reportError(_owner, tr("启动录音失败：") + error +
+                                 tr("\n若提示与麦克风设备相关，请检查 "
                                                 "系统设置-隐私-麦克风-“允许桌面应用访问你的麦克风”是否开启"));
         _setOwner(nullptr);
         _starting = false;

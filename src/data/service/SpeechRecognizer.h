@@ -30,6 +30,8 @@ class SpeechRecognizer : public QObject {
     Q_OBJECT
 
 public:
+    // What a start reports when no microphone is there; screens tell it apart from other failures.
+    static QString noMicrophoneText();
     static constexpr int sampleRate = 16000;
     static constexpr int windowSize = 512;
     static constexpr int bufferCapacity = 30 * sampleRate;

@@ -61,7 +61,7 @@ Page {
             anchors.rightMargin: Theme.spacingXs
             IconToolButton {
                 objectName: "sidebarToggle"
-                tip: "打开侧边栏"
+                tip: qsTr("打开侧边栏")
                 iconPath: Icons.menu
                 onActivated: IndexController.switchSideBarVisible()
             }
@@ -75,7 +75,7 @@ Page {
             }
             IconToolButton {
                 objectName: "voicePanelToggle"
-                tip: "语音"
+                tip: qsTr("语音")
                 checkable: true
                 checked: screen.voicePanelShown
                 iconPath: Icons.phone
@@ -255,9 +255,9 @@ Page {
                         color: parent.hovered ? Theme.secondaryContainer : Theme.surfaceContainerHigh
                         border.color: Theme.outlineVariant
                     }
-                    Accessible.name: "回到最新消息"
+                    Accessible.name: qsTr("回到最新消息")
                     ToolTip.visible: hovered
-                    ToolTip.text: "回到最新消息"
+                    ToolTip.text: qsTr("回到最新消息")
                     onClicked: {
                         chatList.cancelFlick()
                         chatList.stickToEnd = true
@@ -277,7 +277,7 @@ Page {
                     objectName: "chatEmpty"
                     anchors.centerIn: parent
                     visible: !ChatViewModel.isHistoryLoading && chatList.count === 0
-                    text: "没有数据呢～"
+                    text: qsTr("没有数据呢～")
                     color: Theme.outline
                     font.pixelSize: Theme.fontBody + 1
                 }
@@ -310,7 +310,7 @@ Page {
                         id: modelButton
                         objectName: "modelButton"
                         visible: ChatViewModel.connected
-                        text: ChatViewModel.model !== "" ? ChatViewModel.model : "模型"
+                        text: ChatViewModel.model !== "" ? ChatViewModel.model : qsTr("模型")
                         iconPath: Icons.model
                         tint: Theme.primary
                         onClicked: screen.showModelOptions()
@@ -360,12 +360,12 @@ Page {
         }
         MenuItem {
             objectName: "messageMenuCopy"
-            text: "复制"
+            text: qsTr("复制")
             onTriggered: ChatViewModel.copyMessage(messageMenu.text)
         }
         MenuItem {
             objectName: "messageMenuSpeak"
-            text: "朗读"
+            text: qsTr("朗读")
             onTriggered: ChatViewModel.readAloud(messageMenu.text)
         }
     }
@@ -413,15 +413,15 @@ Page {
     FileDialog {
         id: imageChooser
         objectName: "imageChooser"
-        title: "选择图片"
+        title: qsTr("选择图片")
         fileMode: FileDialog.OpenFile
-        nameFilters: ["图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif)"]
+        nameFilters: [qsTr("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp *.heic *.heif)")]
         onAccepted: ChatViewModel.sendImage(selectedFile)
     }
     FileDialog {
         id: fileChooser
         objectName: "fileChooser"
-        title: "选择文件"
+        title: qsTr("选择文件")
         fileMode: FileDialog.OpenFiles
         onAccepted: if (selectedFiles.length > 0) ChatViewModel.sendFile(selectedFiles[0])
     }

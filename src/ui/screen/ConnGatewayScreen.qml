@@ -53,14 +53,14 @@ Page {
             Label {
                 objectName: "connTitle"
                 Layout.alignment: Qt.AlignHCenter
-                text: "连接网关"
+                text: qsTr("连接网关")
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
                 color: Theme.textOnSurface
             }
             Label {
                 Layout.fillWidth: true
-                text: "扫描配对码，或使用 openclaw.json 提供的信息\n手动配置。"
+                text: qsTr("扫描配对码，或使用 openclaw.json 提供的信息\n手动配置。")
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: Theme.textOnSurfaceVariant
@@ -68,15 +68,15 @@ Page {
 
             Label {
                 Layout.topMargin: 20
-                text: "开始之前"
+                text: qsTr("开始之前")
                 font.pixelSize: Theme.fontBody + 2
                 font.weight: Font.DemiBold
                 color: Theme.textOnSurface
             }
             Repeater {
                 model: [
-                    { "title": "可以访问网关设备", "detail": "在运行 OpenClaw 的设备上打开一个终端。" },
-                    { "title": "手机可以连接到网关", "detail": "使用同一个网络，或使用安全的远程网关 URL。" }
+                    { "title": qsTr("可以访问网关设备"), "detail": qsTr("在运行 OpenClaw 的设备上打开一个终端。") },
+                    { "title": qsTr("手机可以连接到网关"), "detail": qsTr("使用同一个网络，或使用安全的远程网关 URL。") }
                 ]
                 delegate: RowLayout {
                     required property var modelData
@@ -123,7 +123,7 @@ Page {
         Button {
             objectName: "guideButton"
             Layout.alignment: Qt.AlignHCenter
-            text: "使用指南"
+            text: qsTr("使用指南")
             flat: true
             font.capitalization: Font.MixedCase
             Accessible.name: text
@@ -133,14 +133,14 @@ Page {
         PillButton {
             objectName: "installButton"
             Layout.fillWidth: true
-            text: "安装OpenClaw"
+            text: qsTr("安装OpenClaw")
             Accessible.onPressAction: Router.push("/setup")
             onClicked: Router.push("/setup")
         }
         PillButton {
             objectName: "scanButton"
             Layout.fillWidth: true
-            text: "扫描配对码"
+            text: qsTr("扫描配对码")
             outlined: true
             Accessible.onPressAction: Router.push("/qr_scan")
             onClicked: Router.push("/qr_scan")
@@ -148,7 +148,7 @@ Page {
         PillButton {
             objectName: "manualButton"
             Layout.fillWidth: true
-            text: "手动配置网关"
+            text: qsTr("手动配置网关")
             outlined: true
             Accessible.onPressAction: Router.push("/server_edit")
             onClicked: Router.push("/server_edit")

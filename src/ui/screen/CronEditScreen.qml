@@ -50,7 +50,7 @@ Page {
         spacing: 0
         BackTitleBar {
             Layout.fillWidth: true
-            title: form.editing ? "编辑任务" : "新建任务"
+            title: form.editing ? qsTr("编辑任务") : qsTr("新建任务")
             goBack: page.close
         }
         TabBar {
@@ -61,7 +61,7 @@ Page {
             Material.accent: Theme.primary
             onCurrentIndexChanged: if (currentIndex === 1 && form.editing) CronViewModel.loadRuns(form.jobId)
             Repeater {
-                model: ["设置", "运行历史"]
+                model: [qsTr("设置"), qsTr("运行历史")]
                 delegate: TabButton {
                     required property string modelData
                     required property int index
@@ -118,7 +118,7 @@ Page {
                         ToggleSwitch {
                             objectName: "cronEnabledSwitch"
                             checked: form.enabled
-                            Accessible.name: form.enabled ? "已启用" : "已关闭"
+                            Accessible.name: form.enabled ? qsTr("已启用") : qsTr("已关闭")
                             onToggled: form.enabled = checked
                         }
                         ColumnLayout {
@@ -126,7 +126,7 @@ Page {
                             spacing: Theme.spacingXxs
                             Label {
                                 objectName: "cronEnabledText"
-                                text: form.enabled ? "已启用" : "已关闭"
+                                text: form.enabled ? qsTr("已启用") : qsTr("已关闭")
                                 color: form.enabled ? Theme.success : Theme.outline
                                 font.weight: Font.Medium
                             }
@@ -147,15 +147,15 @@ Page {
                     Card {
                         FormTextField {
                             objectName: "cronNameField"
-                            label: "名称"
-                            placeholder: "给任务起个名字"
+                            label: qsTr("名称")
+                            placeholder: qsTr("给任务起个名字")
                             text: form.name
                             error: form.nameError
                             onEdited: (text) => form.name = text
                         }
                         FormTextField {
                             objectName: "cronPromptField"
-                            label: "提示词"
+                            label: qsTr("提示词")
                             lines: 4
                             text: form.prompt
                             error: form.promptError
@@ -163,8 +163,9 @@ Page {
                         }
                         ChoiceField {
                             objectName: "cronModelField"
-                            label: "模型"
+                            label: qsTr("模型")
                             options: form.modelOptions
+                            shownAs: model => qsTranslate("CronEditViewModel", model)
                             current: form.model
                             onChosen: (value) => form.model = value
                         }
@@ -176,14 +177,14 @@ Page {
                             Layout.fillWidth: true
                             spacing: 0
                             Repeater {
-                                model: ["间隔", "单次", "Cron"]
+                                model: [QT_TR_NOOP("间隔"), QT_TR_NOOP("单次"), "Cron"]
                                 delegate: Button {
                                     id: kindButton
                                     required property string modelData
                                     required property int index
                                     objectName: "cronRepeat:" + modelData
                                     Layout.fillWidth: true
-                                    text: modelData
+                                    text: qsTr(modelData)
                                     font.capitalization: Font.MixedCase
                                     checkable: true
                                     checked: form.repeatKind === modelData
@@ -209,8 +210,8 @@ Page {
                             spacing: Theme.spacingM
                             FormTextField {
                                 objectName: "cronIntervalField"
-                                label: "间隔"
-                                placeholder: "数值"
+                                label: qsTr("间隔")
+                                placeholder: qsTr("数值")
                                 text: form.intervalValue
                                 error: form.intervalError
                                 inputMethodHints: Qt.ImhDigitsOnly
@@ -221,8 +222,9 @@ Page {
                                 Layout.fillWidth: false
                                 Layout.preferredWidth: 140
                                 Layout.alignment: Qt.AlignTop
-                                label: "单位"
+                                label: qsTr("单位")
                                 options: form.unitOptions
+                                shownAs: unit => qsTranslate("CronEditViewModel", unit)
                                 current: form.intervalUnit
                                 onChosen: (value) => form.intervalUnit = value
                             }
@@ -233,7 +235,7 @@ Page {
                             spacing: Theme.spacingM
                             FormTextField {
                                 objectName: "cronExprField"
-                                label: "Cron 表达式"
+                                label: qsTr("Cron 表达式")
                                 placeholder: "0 9 * * *"
                                 text: form.cronExpr
                                 error: form.cronExprError
@@ -241,7 +243,7 @@ Page {
                             }
                             ChoiceField {
                                 objectName: "cronZoneField"
-                                label: "时区"
+                                label: qsTr("时区")
                                 options: form.timeZoneOptions
                                 current: form.timeZone
                                 onChosen: (value) => form.timeZone = value
@@ -253,7 +255,7 @@ Page {
                             spacing: Theme.spacingXs
                             FormTextField {
                                 objectName: "cronRunTimeField"
-                                label: "运行时间"
+                                label: qsTr("运行时间")
                                 text: form.runTimeText
                                 error: form.runTimeError
                                 readOnly: true
@@ -262,7 +264,7 @@ Page {
                             }
                             Label {
                                 objectName: "cronRunTimeHelp"
-                                text: "在 " + form.runTimeText + " 运行一次"
+                                text: qsTr("在 %1 运行一次").arg(form.runTimeText)
                                 color: Theme.outline
                                 font.pixelSize: Theme.fontSmall
                             }
@@ -286,14 +288,14 @@ Page {
                         objectName: "cronCancelButton"
                         Layout.fillWidth: true
                         outlined: true
-                        text: "取消"
+                        text: qsTr("取消")
                         Accessible.onPressAction: page.close()
                         onClicked: page.close()
                     }
                     PillButton {
                         objectName: "cronSaveButton"
                         Layout.fillWidth: true
-                        text: form.editing ? "保存更改" : "创建任务"
+                        text: form.editing ? qsTr("保存更改") : qsTr("创建任务")
                         enabled: !CronViewModel.isLoading
                         Accessible.onPressAction: form.save()
                         onClicked: form.save()
@@ -311,9 +313,9 @@ Page {
                 anchors.centerIn: parent
                 visible: parent.runs.length === 0 && !(form.editing && CronViewModel.isLoading)
                 iconPath: Icons.schedule
-                title: "暂无运行记录"
-                text: !form.editing ? "任务保存后，这里会显示每次执行的时间与结果。"
-                    : CronViewModel.error || "暂无运行记录。任务运行后，这里会显示每次执行的时间与结果。"
+                title: qsTr("暂无运行记录")
+                text: !form.editing ? qsTr("任务保存后，这里会显示每次执行的时间与结果。")
+                    : CronViewModel.error || qsTr("暂无运行记录。任务运行后，这里会显示每次执行的时间与结果。")
             }
             Spinner {
                 objectName: "cronRunsLoading"

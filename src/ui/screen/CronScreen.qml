@@ -51,17 +51,17 @@ Page {
             if (id !== page.pendingId)
                 return
             if (ok)
-                Notices.showSuccess(page.pendingTitle + " 已触发运行")
+                Notices.showSuccess(qsTr("%1 已触发运行").arg(page.pendingTitle))
             else
-                Notices.showError(CronViewModel.error || "运行失败")
+                Notices.showError(CronViewModel.error || qsTr("运行失败"))
         }
         function onRemoved(id, ok) {
             if (id !== page.pendingId)
                 return
             if (ok)
-                Notices.showSuccess(page.pendingTitle + " 已删除")
+                Notices.showSuccess(qsTr("%1 已删除").arg(page.pendingTitle))
             else
-                Notices.showError(CronViewModel.error || "删除失败")
+                Notices.showError(CronViewModel.error || qsTr("删除失败"))
         }
     }
 
@@ -75,14 +75,14 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "打开侧边栏"
+            tip: qsTr("打开侧边栏")
             iconPath: Icons.menu
             onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "定时任务"
+            text: qsTr("定时任务")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -92,7 +92,7 @@ Page {
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "新建任务"
+            tip: qsTr("新建任务")
             iconPath: Icons.plus
             onActivated: page.openEditor(undefined)
         }
@@ -111,9 +111,9 @@ Page {
         visible: page.jobs.length === 0 && !CronViewModel.isLoading && CronViewModel.error !== ""
         iconPath: Icons.errorOutline
         iconColor: Theme.danger
-        title: "任务列表加载失败"
+        title: qsTr("任务列表加载失败")
         text: CronViewModel.error
-        actionText: "重试"
+        actionText: qsTr("重试")
         onAction: page.reload()
     }
 
@@ -122,8 +122,8 @@ Page {
         anchors.centerIn: parent
         visible: page.jobs.length === 0 && !CronViewModel.isLoading && CronViewModel.error === ""
         iconPath: Icons.schedule
-        title: "暂无定时任务"
-        text: "点击右上角「+」新建一个任务。"
+        title: qsTr("暂无定时任务")
+        text: qsTr("点击右上角「+」新建一个任务。")
     }
 
     ListView {
@@ -149,7 +149,7 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: -height - Theme.spacingS
                 visible: list.contentY < list.originY
-                text: list.contentY < list.originY - list.pullDistance ? "松开刷新" : "下拉刷新"
+                text: list.contentY < list.originY - list.pullDistance ? qsTr("松开刷新") : qsTr("下拉刷新")
                 color: Theme.outline
                 font.pixelSize: Theme.fontSmall
             }
@@ -180,7 +180,7 @@ Page {
         }
         MenuItem {
             objectName: "cronMenuDelete"
-            text: "删除"
+            text: qsTr("删除")
             Accessible.role: Accessible.MenuItem
             Accessible.name: text
             Accessible.onPressAction: deleteDialog.openFor(deleteMenu.job)
@@ -196,7 +196,7 @@ Page {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "删除"
+                    text: qsTr("删除")
                     color: Theme.danger
                 }
             }
@@ -213,13 +213,13 @@ Page {
         }
 
         width: Math.min(360, parent ? parent.width - 48 : 360)
-        title: "确认删除"
+        title: qsTr("确认删除")
 
         Label {
             objectName: "cronDeleteText"
             width: parent.width
             textFormat: Text.PlainText
-            text: "确认删除 " + (deleteDialog.job.title ?? "") + " 吗？"
+            text: qsTr("确认删除 %1 吗？").arg((deleteDialog.job.title ?? ""))
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
@@ -227,14 +227,14 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "cronDeleteCancel"
-                text: "取消"
+                text: qsTr("取消")
                 flat: true
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "cronDeleteConfirm"
-                text: "删除"
+                text: qsTr("删除")
                 flat: true
                 Material.foreground: Theme.danger
                 Accessible.name: text

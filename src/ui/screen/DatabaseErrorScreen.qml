@@ -16,7 +16,7 @@ ApplicationWindow {
     minimumWidth: 390
     minimumHeight: 600
     visible: true
-    title: "Kelvar助手"
+    title: qsTr("Kelvar助手")
     color: Theme.background
 
     Material.theme: Material.Dark
@@ -61,7 +61,7 @@ ApplicationWindow {
             Label {
                 objectName: "databaseErrorTitle"
                 Layout.fillWidth: true
-                text: "无法打开本地数据库"
+                text: qsTr("无法打开本地数据库")
                 color: Theme.error
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
@@ -76,13 +76,13 @@ ApplicationWindow {
                 wrapMode: Text.Wrap
             }
 
-            Heading { text: "文件位置" }
+            Heading { text: qsTr("文件位置") }
             CopyableText {
                 objectName: "databaseErrorFile"
                 text: window.viewModel.databaseFile
             }
 
-            Heading { text: "详细信息" }
+            Heading { text: qsTr("详细信息") }
             CopyableText {
                 objectName: "databaseErrorDetail"
                 text: window.viewModel.detail
@@ -93,7 +93,7 @@ ApplicationWindow {
             Label {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
-                text: "保存的网关和设备身份都在这个文件里。程序不会覆盖或删除它：“移到一旁并重新开始”会把它改名后留在同一文件夹，再用一个新的空数据库启动。"
+                text: qsTr("保存的网关和设备身份都在这个文件里。程序不会覆盖或删除它：“移到一旁并重新开始”会把它改名后留在同一文件夹，再用一个新的空数据库启动。")
                 color: Theme.textOnSurfaceVariant
                 wrapMode: Text.Wrap
             }
@@ -112,7 +112,7 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
                 visible: window.viewModel.fileExists
-                text: "移到一旁并重新开始"
+                text: qsTr("移到一旁并重新开始")
                 onClicked: window.viewModel.moveAsideAndStartFresh()
                 Accessible.onPressAction: window.viewModel.moveAsideAndStartFresh()
             }
@@ -120,7 +120,7 @@ ApplicationWindow {
                 objectName: "databaseRetry"
                 Layout.fillWidth: true
                 outlined: true
-                text: "重试"
+                text: qsTr("重试")
                 onClicked: window.viewModel.retry()
                 Accessible.onPressAction: window.viewModel.retry()
             }
@@ -128,7 +128,7 @@ ApplicationWindow {
                 objectName: "databaseQuit"
                 Layout.fillWidth: true
                 outlined: true
-                text: "退出"
+                text: qsTr("退出")
                 onClicked: Qt.quit()
                 Accessible.onPressAction: Qt.quit()
             }

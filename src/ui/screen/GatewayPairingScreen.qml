@@ -24,7 +24,7 @@ Page {
         commandText.selectAll()
         commandText.copy()
         commandText.deselect()
-        Notices.showToast("授权命令已复制", 4000)
+        Notices.showToast(qsTr("授权命令已复制"), 4000)
     }
 
     background: Rectangle { color: Theme.background }
@@ -56,7 +56,7 @@ Page {
             Label {
                 objectName: "pairingTitle"
                 Layout.alignment: Qt.AlignHCenter
-                text: "正在配对网关"
+                text: qsTr("正在配对网关")
                 font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
                 color: Theme.textOnSurface
@@ -64,7 +64,7 @@ Page {
             Label {
                 objectName: "pairingHint"
                 Layout.fillWidth: true
-                text: "请在网关上批准此设备。\n然后重试连接。"
+                text: qsTr("请在网关上批准此设备。\n然后重试连接。")
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: Theme.textOnSurfaceVariant
@@ -102,7 +102,7 @@ Page {
                     }
                     IconToolButton {
                         objectName: "copyCommandButton"
-                        tip: "复制命令"
+                        tip: qsTr("复制命令")
                         iconPath: Icons.copy
                         iconSize: 20
                         iconColor: Theme.textOnSurfaceVariant
@@ -114,14 +114,14 @@ Page {
                 objectName: "requestIdHint"
                 Layout.fillWidth: true
                 visible: page.requestId.length === 0
-                text: "网关没有提供请求 ID：请在网关上运行 openclaw devices list 找到此设备的请求 ID，附加在上面的命令之后运行。"
+                text: qsTr("网关没有提供请求 ID：请在网关上运行 openclaw devices list 找到此设备的请求 ID，附加在上面的命令之后运行。")
                 wrapMode: Text.Wrap
                 color: Theme.warning
                 font.pixelSize: Theme.fontSmall + 1
             }
 
             Repeater {
-                model: ["网关需要设备授权", "在网关上运行授权命令"]
+                model: [qsTr("网关需要设备授权"), qsTr("在网关上运行授权命令")]
                 delegate: RowLayout {
                     required property string modelData
                     required property int index
@@ -158,7 +158,7 @@ Page {
         anchors.bottomMargin: Theme.spacingXl
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 48, 520)
-        text: "重试连接"
+        text: qsTr("重试连接")
         Accessible.onPressAction: Router.pop(true)
         onClicked: Router.pop(true)
     }

@@ -11,16 +11,16 @@ Page {
     objectName: "page:/help"
 
     readonly property var entries: [
-        { "title": "关于我们", "assetPath": "assets/docs/docs/about.html" },
-        { "title": "快速开始", "assetPath": "assets/docs/docs/getting-started.html" },
-        { "title": "Openclaw安装指南", "assetPath": "assets/docs/docs/openclaw-setup.html" },
-        { "title": "ComfyU指南", "assetPath": "assets/docs/docs/comfyui-usage.html" },
-        { "title": "开发指南", "assetPath": "assets/docs/docs/contributing.html" },
-        { "title": "常见问题", "assetPath": "assets/docs/docs/faq.html" }
+        { "title": qsTr("关于我们"), "assetPath": "assets/docs/docs/about.html" },
+        { "title": qsTr("快速开始"), "assetPath": "assets/docs/docs/getting-started.html" },
+        { "title": qsTr("Openclaw安装指南"), "assetPath": "assets/docs/docs/openclaw-setup.html" },
+        { "title": qsTr("ComfyU指南"), "assetPath": "assets/docs/docs/comfyui-usage.html" },
+        { "title": qsTr("开发指南"), "assetPath": "assets/docs/docs/contributing.html" },
+        { "title": qsTr("常见问题"), "assetPath": "assets/docs/docs/faq.html" }
     ]
 
     background: Rectangle { color: Theme.background }
-    header: BackTitleBar { title: "使用指南" }
+    header: BackTitleBar { title: qsTr("使用指南") }
 
     ListView {
         id: list

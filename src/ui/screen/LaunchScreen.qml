@@ -96,7 +96,7 @@ Page {
                 Label {
                     objectName: "launchTitle"
                     Layout.fillWidth: true
-                    text: "欢迎使用 KelvarDesk"
+                    text: qsTr("欢迎使用 KelvarDesk")
                     horizontalAlignment: Text.AlignHCenter
                     font.pixelSize: Theme.fontHeadline
                     font.weight: Font.DemiBold
@@ -105,7 +105,7 @@ Page {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "将此设备变成安全的 OpenClaw 节点，\n用于聊天、语音、摄像头和设备工具。"
+                    text: qsTr("将此设备变成安全的 OpenClaw 节点，\n用于聊天、语音、摄像头和设备工具。")
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.textOnSurfaceVariant
                     font.pixelSize: Theme.fontBody
@@ -115,8 +115,8 @@ Page {
             }
 
             InfoCard {
-                FeatureRow { Layout.fillWidth: true; icon: Icons.link; text: "连接到你的网关" }
-                FeatureRow { Layout.fillWidth: true; icon: Icons.phone; text: "在手机上使用 OpenClaw" }
+                FeatureRow { Layout.fillWidth: true; icon: Icons.link; text: qsTr("连接到你的网关") }
+                FeatureRow { Layout.fillWidth: true; icon: Icons.phone; text: qsTr("在手机上使用 OpenClaw") }
             }
 
             InfoCard {
@@ -137,7 +137,7 @@ Page {
                         }
                     }
                     Label {
-                        text: "安全提示"
+                        text: qsTr("安全提示")
                         color: Theme.textOnSurface
                         font.pixelSize: Theme.fontBody + 2
                         font.weight: Font.DemiBold
@@ -145,7 +145,7 @@ Page {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "已连接的 OpenClaw 代理可以使用你启用的设备功能。请仅在你信任所连接的网关和代理时继续。"
+                    text: qsTr("已连接的 OpenClaw 代理可以使用你启用的设备功能。请仅在你信任所连接的网关和代理时继续。")
                     color: Theme.textOnSurfaceVariant
                     wrapMode: Text.Wrap
                     lineHeight: 1.3
@@ -157,7 +157,7 @@ Page {
                 objectName: "launchContinue"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
-                text: "继续"
+                text: qsTr("继续")
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.onPressAction: Router.go("/conn_gateway")

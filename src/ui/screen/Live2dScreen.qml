@@ -25,7 +25,7 @@ Item {
         settings.showScrollBars: false
         url: model.pageUrl
         Accessible.role: Accessible.Animation
-        Accessible.name: "形象"
+        Accessible.name: qsTr("形象")
         onLoadingChanged: (info) => {
             if (info.status === WebEngineView.LoadSucceededStatus)
                 model.pageFinishedLoading()

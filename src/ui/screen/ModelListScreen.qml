@@ -30,15 +30,15 @@ Page {
         target: ModelListViewModel
         function onDeleted(ok, error) {
             if (ok)
-                Notices.showSuccess("模型已删除")
+                Notices.showSuccess(qsTr("模型已删除"))
             else
-                Notices.showError("删除失败：" + error)
+                Notices.showError(qsTr("删除失败：%1").arg(error))
         }
         function onSaved(ok, error) {
             if (ok)
-                Notices.showSuccess("模型已保存")
+                Notices.showSuccess(qsTr("模型已保存"))
             else
-                Notices.showError("保存失败：" + error)
+                Notices.showError(qsTr("保存失败：%1").arg(error))
         }
     }
 
@@ -49,7 +49,7 @@ Page {
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "模型"
+            text: qsTr("模型")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -59,7 +59,7 @@ Page {
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "关闭"
+            tip: qsTr("关闭")
             iconPath: Icons.close
             onActivated: page.close()
         }
@@ -99,7 +99,7 @@ Page {
         visible: !ModelListViewModel.loading && ModelListViewModel.error !== ""
         iconPath: Icons.errorOutline
         iconColor: Theme.danger
-        title: "读取模型失败"
+        title: qsTr("读取模型失败")
         text: ModelListViewModel.error
     }
 
@@ -122,12 +122,12 @@ Page {
             width: list.width
             spacing: Theme.spacingM
             bottomPadding: Theme.spacingM
-            Heading { width: parent.width; text: "自定义模型" }
+            Heading { width: parent.width; text: qsTr("自定义模型") }
             Card {
                 width: parent.width
                 Label {
                     Layout.fillWidth: true
-                    text: "本地配置文件"
+                    text: qsTr("本地配置文件")
                     color: Theme.textOnSurface
                     font.pixelSize: Theme.fontBody + 1
                     font.weight: Font.DemiBold
@@ -135,7 +135,7 @@ Page {
                 Label {
                     objectName: "configPathText"
                     Layout.fillWidth: true
-                    text: "管理写入 " + ModelListViewModel.configPath + " 的本地模型配置。"
+                    text: qsTr("管理写入 %1 的本地模型配置。").arg(ModelListViewModel.configPath)
                     color: Theme.textOnSurfaceVariant
                     wrapMode: Text.WrapAnywhere
                     maximumLineCount: 2
@@ -144,19 +144,19 @@ Page {
                 PillButton {
                     objectName: "addModelButton"
                     Layout.alignment: Qt.AlignRight
-                    text: "添加模型"
+                    text: qsTr("添加模型")
                     Accessible.onPressAction: page.openDialog(undefined)
                     onClicked: page.openDialog(undefined)
                 }
             }
-            Heading { width: parent.width; text: "已保存模型" }
+            Heading { width: parent.width; text: qsTr("已保存模型") }
             Card {
                 objectName: "noModelsCard"
                 width: parent.width
                 visible: page.models.length === 0
                 Label {
                     Layout.fillWidth: true
-                    text: "暂未读取到模型配置"
+                    text: qsTr("暂未读取到模型配置")
                     color: Theme.textOnSurfaceVariant
                 }
             }
@@ -195,14 +195,14 @@ Page {
                 PillButton {
                     objectName: "editModelButton:" + modelCard.index
                     outlined: true
-                    text: "编辑模型"
+                    text: qsTr("编辑模型")
                     Accessible.onPressAction: page.openDialog(modelCard.modelData)
                     onClicked: page.openDialog(modelCard.modelData)
                 }
                 PillButton {
                     objectName: "deleteModelButton:" + modelCard.index
                     outlined: true
-                    text: "删除模型"
+                    text: qsTr("删除模型")
                     Accessible.onPressAction: deleteDialog.openFor(modelCard.index, modelCard.modelData)
                     onClicked: deleteDialog.openFor(modelCard.index, modelCard.modelData)
                 }
@@ -227,25 +227,25 @@ Page {
             deleteDialog.open()
         }
         width: Math.min(360, parent ? parent.width - 48 : 360)
-        title: "删除模型？"
+        title: qsTr("删除模型？")
         Label {
             width: parent.width
             textFormat: Text.PlainText
-            text: "确定删除“" + (deleteDialog.model.displayName ?? "") + "”吗？"
+            text: qsTr("确定删除“%1”吗？").arg((deleteDialog.model.displayName ?? ""))
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
         footer: DialogButtonBox {
             Button {
                 objectName: "deleteModelCancel"
-                text: "取消"
+                text: qsTr("取消")
                 flat: true
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "deleteModelConfirm"
-                text: "删除"
+                text: qsTr("删除")
                 flat: true
                 Material.foreground: Theme.danger
                 Accessible.name: text

@@ -33,14 +33,14 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "打开侧边栏"
+            tip: qsTr("打开侧边栏")
             iconPath: Icons.menu
             onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "配对设备"
+            text: qsTr("配对设备")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -126,14 +126,14 @@ Page {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: "KelvarDesk APP在扫码后会自动连接。"
+                        text: qsTr("KelvarDesk APP在扫码后会自动连接。")
                         wrapMode: Text.Wrap
                         color: Theme.textOnSurface
                     }
                     Label {
                         id: downloadLink
                         objectName: "downloadLink"
-                        text: "获取应用"
+                        text: qsTr("获取应用")
                         color: Theme.link
                         font.underline: true
                         Accessible.role: Accessible.Link
@@ -149,15 +149,15 @@ Page {
             }
 
             Label {
-                text: "设置类型"
+                text: qsTr("设置类型")
                 font.weight: Font.DemiBold
                 color: Theme.textOnSurface
             }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: Theme.spacingM
-                AccessOption { objectName: "accessFull"; label: "完整访问"; level: 0 }
-                AccessOption { objectName: "accessLimited"; label: "受限访问"; level: 1 }
+                AccessOption { objectName: "accessFull"; label: qsTr("完整访问"); level: 0 }
+                AccessOption { objectName: "accessLimited"; label: qsTr("受限访问"); level: 1 }
             }
 
             Rectangle {
@@ -217,7 +217,7 @@ Page {
                     smooth: false
                     cache: false
                     Accessible.role: Accessible.Graphic
-                    Accessible.name: "配对二维码"
+                    Accessible.name: qsTr("配对二维码")
                 }
             }
 
@@ -235,8 +235,8 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: 48
                 enabled: !page.loading
-                text: page.loading ? "创建中..."
-                                   : pairing.phase === QrCodeViewModel.Ready ? "刷新配对码" : "创建配对码"
+                text: page.loading ? qsTr("创建中...")
+                                   : pairing.phase === QrCodeViewModel.Ready ? qsTr("刷新配对码") : qsTr("创建配对码")
                 Accessible.role: Accessible.Button
                 Accessible.name: text
                 Accessible.onPressAction: pairing.createSetupCode()

@@ -27,12 +27,12 @@ Page {
     }
 
     background: Rectangle { color: Theme.background }
-    header: BackTitleBar { title: "扫描配对码" }
+    header: BackTitleBar { title: qsTr("扫描配对码") }
 
     FileDialog {
         id: imageChooser
-        title: "从图片识别"
-        nameFilters: ["图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"]
+        title: qsTr("从图片识别")
+        nameFilters: [qsTr("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.webp)")]
         onAccepted: scanner.scanImageFile(selectedFile)
     }
 
@@ -83,7 +83,7 @@ Page {
                 objectName: "noCameraTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: "未检测到摄像头"
+                text: qsTr("未检测到摄像头")
                 font.pixelSize: Theme.fontTitle
                 font.weight: Font.DemiBold
                 color: Theme.textOnSurface
@@ -91,7 +91,7 @@ Page {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: "可以从图片识别配对码，或复制配对码（图片或文字）后从剪贴板粘贴。"
+                text: qsTr("可以从图片识别配对码，或复制配对码（图片或文字）后从剪贴板粘贴。")
                 wrapMode: Text.Wrap
                 color: Theme.textOnSurfaceVariant
             }
@@ -103,9 +103,9 @@ Page {
             visible: scanner.codeExpired && !scanner.handling
             iconPath: Icons.qrCode
             iconColor: Theme.warning
-            title: "配对码已过期"
-            text: "请在网关上重新生成后再扫描。"
-            actionText: "重新扫描"
+            title: qsTr("配对码已过期")
+            text: qsTr("请在网关上重新生成后再扫描。")
+            actionText: qsTr("重新扫描")
             onAction: scanner.scanAgain()
         }
     }
@@ -121,7 +121,7 @@ Page {
         PillButton {
             objectName: "imageButton"
             Layout.fillWidth: true
-            text: "从图片识别"
+            text: qsTr("从图片识别")
             enabled: !scanner.handling
             Accessible.onPressAction: imageChooser.open()
             onClicked: imageChooser.open()
@@ -129,7 +129,7 @@ Page {
         PillButton {
             objectName: "clipboardButton"
             Layout.fillWidth: true
-            text: "从剪贴板粘贴"
+            text: qsTr("从剪贴板粘贴")
             outlined: true
             enabled: !scanner.handling
             Accessible.onPressAction: scanner.scanClipboard()

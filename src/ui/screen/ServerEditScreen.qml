@@ -23,7 +23,7 @@ Page {
     }
 
     background: Rectangle { color: Theme.background }
-    header: BackTitleBar { title: "配置网关" }
+    header: BackTitleBar { title: qsTr("配置网关") }
 
     component SectionTitle: Label {
         Layout.topMargin: Theme.spacingM
@@ -95,11 +95,11 @@ Page {
             width: Math.min(parent.width - 32, 560)
             spacing: 10
 
-            SectionTitle { text: "基本信息" }
+            SectionTitle { text: qsTr("基本信息") }
             FormField {
                 objectName: "nameField"
-                label: "网关名称"
-                placeholder: "给网关起个名字"
+                label: qsTr("网关名称")
+                placeholder: qsTr("给网关起个名字")
                 text: form.name
                 error: form.nameError
                 editable: !page.busy
@@ -107,8 +107,8 @@ Page {
             }
             FormField {
                 objectName: "hostField"
-                label: "网关地址"
-                placeholder: "例如: 192.168.1.100 或 gateway.example.com"
+                label: qsTr("网关地址")
+                placeholder: qsTr("例如: 192.168.1.100 或 gateway.example.com")
                 text: form.host
                 error: form.hostError
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
@@ -117,7 +117,7 @@ Page {
             }
             FormField {
                 objectName: "portField"
-                label: "端口"
+                label: qsTr("端口")
                 placeholder: "18789"
                 text: form.port
                 error: form.portError
@@ -132,11 +132,11 @@ Page {
                     Layout.fillWidth: true
                     spacing: Theme.spacingXxs
                     Label {
-                        text: "加密连接 (TLS)"
+                        text: qsTr("加密连接 (TLS)")
                         color: Theme.textOnSurface
                     }
                     Label {
-                        text: "云端网关建议开启"
+                        text: qsTr("云端网关建议开启")
                         color: Theme.outline
                         font.pixelSize: Theme.fontSmall
                     }
@@ -145,19 +145,19 @@ Page {
                     objectName: "tlsSwitch"
                     checked: form.useTLS
                     enabled: !page.busy
-                    Accessible.name: "加密连接 (TLS)"
+                    Accessible.name: qsTr("加密连接 (TLS)")
                     onToggled: form.useTLS = checked
                 }
             }
 
-            SectionTitle { text: "认证方式" }
+            SectionTitle { text: qsTr("认证方式") }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 0
                 Repeater {
                     model: [
-                        { "label": "密码认证", "value": "password", "name": "passwordModeButton" },
-                        { "label": "Token认证", "value": "token", "name": "tokenModeButton" }
+                        { "label": qsTr("密码认证"), "value": "password", "name": "passwordModeButton" },
+                        { "label": qsTr("Token认证"), "value": "token", "name": "tokenModeButton" }
                     ]
                     delegate: Button {
                         id: modeButton
@@ -188,8 +188,8 @@ Page {
             FormField {
                 objectName: "passwordField"
                 visible: form.authMode === "password"
-                label: "密码"
-                placeholder: "输入网关密码"
+                label: qsTr("密码")
+                placeholder: qsTr("输入网关密码")
                 text: form.password
                 error: form.secretError
                 echoMode: TextInput.Password
@@ -199,8 +199,8 @@ Page {
             FormField {
                 objectName: "tokenField"
                 visible: form.authMode === "token"
-                label: "访问令牌"
-                placeholder: "从openclaw.json获取"
+                label: qsTr("访问令牌")
+                placeholder: qsTr("从openclaw.json获取")
                 text: form.token
                 error: form.secretError
                 echoMode: form.tokenHidden ? TextInput.Password : TextInput.Normal
@@ -208,7 +208,7 @@ Page {
                 onEdited: (text) => form.token = text
                 trailing: IconToolButton {
                     objectName: "tokenEyeButton"
-                    tip: form.tokenHidden ? "显示令牌" : "隐藏令牌"
+                    tip: form.tokenHidden ? qsTr("显示令牌") : qsTr("隐藏令牌")
                     iconPath: form.tokenHidden ? Icons.eye : Icons.eyeOff
                     iconSize: 20
                     iconColor: Theme.textOnSurfaceVariant
@@ -217,7 +217,7 @@ Page {
             }
             Label {
                 objectName: "authHelp"
-                text: form.authMode === "password" ? "使用密码连接到网关" : "使用长效 Token 连接到网关"
+                text: form.authMode === "password" ? qsTr("使用密码连接到网关") : qsTr("使用长效 Token 连接到网关")
                 color: Theme.outline
                 font.pixelSize: Theme.fontSmall
             }
@@ -260,8 +260,8 @@ Page {
                         }
                         Label {
                             objectName: "outcomeTitle"
-                            text: banner.ok ? "连接成功"
-                                            : form.outcome === ServerEditViewModel.SaveFailed ? "保存失败" : "连接失败"
+                            text: banner.ok ? qsTr("连接成功")
+                                            : form.outcome === ServerEditViewModel.SaveFailed ? qsTr("保存失败") : qsTr("连接失败")
                             color: banner.tone
                             font.weight: Font.DemiBold
                         }
@@ -296,7 +296,7 @@ Page {
                 objectName: "connectButton"
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.spacingM
-                text: "连接"
+                text: qsTr("连接")
                 enabled: !page.busy
                 Accessible.onPressAction: form.connectAndSave()
                 onClicked: form.connectAndSave()
@@ -309,7 +309,7 @@ Page {
         id: sameAddressDialog
         objectName: "sameAddressDialog"
         width: Math.min(400, parent ? parent.width - 48 : 400)
-        title: "网关已存在"
+        title: qsTr("网关已存在")
         readonly property bool asked: form.sameAddressName !== ""
         onAskedChanged: asked ? open() : close()
         closePolicy: Popup.CloseOnEscape
@@ -319,7 +319,7 @@ Page {
             objectName: "sameAddressText"
             width: parent.width
             textFormat: Text.PlainText
-            text: "已保存的网关「" + form.sameAddressName + "」使用相同的地址和端口。要打开它，还是仍然添加一个新的网关？"
+            text: qsTr("已保存的网关「%1」使用相同的地址和端口。要打开它，还是仍然添加一个新的网关？").arg(form.sameAddressName)
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
@@ -327,19 +327,19 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "sameAddressCancel"
-                text: "取消"
+                text: qsTr("取消")
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "sameAddressAdd"
-                text: "仍然添加"
+                text: qsTr("仍然添加")
                 flat: true
                 onClicked: form.addAnyway()
             }
             Button {
                 objectName: "sameAddressOpen"
-                text: "打开已保存的"
+                text: qsTr("打开已保存的")
                 flat: true
                 onClicked: form.openSameAddress()
             }

@@ -32,14 +32,14 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "打开侧边栏"
+            tip: qsTr("打开侧边栏")
             iconPath: Icons.menu
             onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "网关管理"
+            text: qsTr("网关管理")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -49,7 +49,7 @@ Page {
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "添加网关"
+            tip: qsTr("添加网关")
             iconPath: Icons.plus
             onActivated: Router.push("/conn_gateway")
         }
@@ -72,13 +72,13 @@ Page {
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "暂无网关"
+            text: qsTr("暂无网关")
             font.pixelSize: Theme.fontTitle
             color: Theme.textOnSurface
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
-            text: "点击下方按钮添加网关"
+            text: qsTr("点击下方按钮添加网关")
             color: Theme.textOnSurfaceVariant
         }
         PillButton {
@@ -86,7 +86,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: Theme.spacingS
             Layout.preferredWidth: 200
-            text: "添加网关"
+            text: qsTr("添加网关")
             Accessible.onPressAction: Router.push("/server_edit")
             onClicked: Router.push("/server_edit")
         }
@@ -101,7 +101,7 @@ Page {
 
         Label {
             objectName: "serverCount"
-            text: "共 " + page.servers.length + " 个网关"
+            text: qsTr("共 %1 个网关").arg(page.servers.length)
             color: Theme.textOnSurfaceVariant
             font.pixelSize: Theme.fontSmall + 1
         }
@@ -195,7 +195,7 @@ Page {
         }
         MenuItem {
             objectName: "serverMenuDelete"
-            text: "删除"
+            text: qsTr("删除")
             Material.foreground: Theme.danger
             onTriggered: deleteDialog.openFor(deleteMenu.server)
             contentItem: RowLayout {
@@ -209,7 +209,7 @@ Page {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "删除"
+                    text: qsTr("删除")
                     color: Theme.danger
                 }
             }
@@ -229,13 +229,13 @@ Page {
 
         width: Math.min(360, parent ? parent.width - 48 : 360)
         closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        title: "确认删除"
+        title: qsTr("确认删除")
 
         Label {
             objectName: "serverDeleteText"
             width: parent.width
             textFormat: Text.PlainText
-            text: "确认删除 " + (deleteDialog.server.name ?? "") + " 吗？"
+            text: qsTr("确认删除 %1 吗？").arg((deleteDialog.server.name ?? ""))
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
@@ -243,14 +243,14 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "serverDeleteCancel"
-                text: "取消"
+                text: qsTr("取消")
                 flat: true
                 enabled: !deleteDialog.busy
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "serverDeleteConfirm"
-                text: "删除"
+                text: qsTr("删除")
                 flat: true
                 enabled: !deleteDialog.busy
                 Material.foreground: Theme.danger
@@ -270,7 +270,7 @@ Page {
                 deleteDialog.busy = false
                 deleteDialog.close()
                 if (remaining > 0)
-                    Notices.showSuccess("网关已删除")
+                    Notices.showSuccess(qsTr("网关已删除"))
                 else
                     Router.go("/")
             }

@@ -34,14 +34,14 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "打开侧边栏"
+            tip: qsTr("打开侧边栏")
             iconPath: Icons.menu
             onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "设置"
+            text: qsTr("设置")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -90,13 +90,43 @@ Page {
             Item { Layout.preferredHeight: Theme.spacingXs }
 
             SettingCard {
+                objectName: "displayCard"
+                SettingRow {
+                    title: qsTr("语言")
+                    note: qsTr("界面显示的语言")
+                    ComboBox {
+                        id: uiLanguageBox
+                        objectName: "uiLanguageBox"
+                        // The names of the languages are not translated: each is written in its own language.
+                        readonly property var choices: [
+                            { text: qsTr("跟随系统"), value: "system" },
+                            { text: "中文", value: "zh" },
+                            { text: "English", value: "en" }
+                        ]
+                        implicitWidth: 200
+                        model: choices
+                        textRole: "text"
+                        currentIndex: choices.findIndex(c => c.value === page.vm.uiLanguage)
+                        delegate: ChoiceDelegate { comboBox: uiLanguageBox }
+                        Accessible.role: Accessible.ComboBox
+                        Accessible.name: qsTr("语言")
+                        Accessible.onPressAction: popup.open()
+                        onActivated: index => {
+                            page.vm.setUiLanguage(choices[index].value)
+                            currentIndex = Qt.binding(() => choices.findIndex(c => c.value === page.vm.uiLanguage))
+                        }
+                    }
+                }
+            }
+
+            SettingCard {
                 objectName: "speechCard"
                 SettingRow {
-                    title: "对话中说话打断语音"
-                    note: "建议支持AEC设备或连接耳机使用"
+                    title: qsTr("对话中说话打断语音")
+                    note: qsTr("建议支持AEC设备或连接耳机使用")
                     SettingSwitch {
                         objectName: "ttsAbortSwitch"
-                        name: "对话中说话打断语音"
+                        name: qsTr("对话中说话打断语音")
                         checked: page.vm.isTTSAbort
                         onToggledByUser: value => page.vm.setTTSAbort(value)
                     }
@@ -107,20 +137,20 @@ Page {
                     color: Theme.hairline
                 }
                 SettingRow {
-                    title: "使用Openclaw TTS"
-                    note: "需要先配置OpenClaw的TTS"
+                    title: qsTr("使用Openclaw TTS")
+                    note: qsTr("需要先配置OpenClaw的TTS")
                     titleExtra: IconToolButton {
                         objectName: "openclawTtsHelpButton"
-                        tip: "OpenClaw TTS 配置说明"
+                        tip: qsTr("OpenClaw TTS 配置说明")
                         iconPath: Icons.help
                         iconSize: 18
                         iconColor: Theme.textOnSurfaceVariant
-                        onActivated: Router.push(DocsSite.webViewLocation("Talk 语音设置",
+                        onActivated: Router.push(DocsSite.webViewLocation(qsTr("Talk 语音设置"),
                                                                           "assets/docs/docs/openclaw-talk.html"))
                     }
                     SettingSwitch {
                         objectName: "openclawTtsSwitch"
-                        name: "使用Openclaw TTS"
+                        name: qsTr("使用Openclaw TTS")
                         checked: page.vm.isOpenclawTTS
                         onToggledByUser: value => page.vm.setOpenclawTTS(value)
                     }
@@ -132,7 +162,7 @@ Page {
                 visible: !page.vm.isOpenclawTTS
 
                 SettingRow {
-                    title: "语言"
+                    title: qsTr("语言")
                     ComboBox {
                         id: languageBox
                         objectName: "languageBox"
@@ -143,7 +173,7 @@ Page {
                         displayText: currentIndex < 0 ? "" : currentText
                         delegate: ChoiceDelegate { comboBox: languageBox }
                         Accessible.role: Accessible.ComboBox
-                        Accessible.name: "语言"
+                        Accessible.name: qsTr("语言")
                         Accessible.onPressAction: popup.open()
                         onActivated: index => {
                             page.vm.setLanguage(page.vm.languages[index])
@@ -152,17 +182,17 @@ Page {
                     }
                 }
                 SettingRow {
-                    title: "音色"
+                    title: qsTr("音色")
                     Label {
                         objectName: "voiceUnavailable"
                         visible: page.vm.voicesState === SettingViewmodel.Failed
-                        text: "不可用"
+                        text: qsTr("不可用")
                         color: Theme.outline
                     }
                     Label {
                         objectName: "voiceNone"
                         visible: page.vm.voicesState === SettingViewmodel.Ready && page.vm.voiceItems.length === 0
-                        text: "无可用音色"
+                        text: qsTr("无可用音色")
                         color: Theme.outline
                     }
                     ComboBox {
@@ -181,10 +211,10 @@ Page {
                         textRole: "label"
                         valueRole: "key"
                         currentIndex: indexOfVoice()
-                        displayText: currentIndex < 0 ? "默认" : currentText
+                        displayText: currentIndex < 0 ? qsTr("默认") : currentText
                         delegate: ChoiceDelegate { comboBox: voiceBox }
                         Accessible.role: Accessible.ComboBox
-                        Accessible.name: "音色"
+                        Accessible.name: qsTr("音色")
                         Accessible.onPressAction: popup.open()
                         onActivated: index => {
                             page.vm.setVoice(page.vm.voiceItems[index].identifier)
@@ -193,31 +223,31 @@ Page {
                     }
                 }
                 SettingRow {
-                    title: "音量"
+                    title: qsTr("音量")
                     NumberChoice {
                         objectName: "volumeBox"
-                        name: "音量"
-                        choices: [{ text: "最大", value: 1.0 }, { text: "正常", value: 0.5 }, { text: "禁音", value: 0.0 }]
+                        name: qsTr("音量")
+                        choices: [{ text: qsTr("最大"), value: 1.0 }, { text: qsTr("正常"), value: 0.5 }, { text: qsTr("禁音"), value: 0.0 }]
                         value: page.vm.volume
                         onChosen: v => page.vm.setVolume(v)
                     }
                 }
                 SettingRow {
-                    title: "音调"
+                    title: qsTr("音调")
                     NumberChoice {
                         objectName: "pitchBox"
-                        name: "音调"
-                        choices: [{ text: "最高", value: 100 }, { text: "正常", value: 0 }, { text: "最低", value: -100 }]
+                        name: qsTr("音调")
+                        choices: [{ text: qsTr("最高"), value: 100 }, { text: qsTr("正常"), value: 0 }, { text: qsTr("最低"), value: -100 }]
                         value: page.vm.pitch
                         onChosen: v => page.vm.setPitch(v)
                     }
                 }
                 SettingRow {
-                    title: "速度"
+                    title: qsTr("速度")
                     NumberChoice {
                         objectName: "speedBox"
-                        name: "速度"
-                        choices: [{ text: "最快", value: 2.0 }, { text: "正常", value: 1.0 }, { text: "最慢", value: 0.5 }]
+                        name: qsTr("速度")
+                        choices: [{ text: qsTr("最快"), value: 2.0 }, { text: qsTr("正常"), value: 1.0 }, { text: qsTr("最慢"), value: 0.5 }]
                         value: page.vm.speechRate
                         onChosen: v => page.vm.setSpeechRate(v)
                     }
@@ -233,13 +263,13 @@ Page {
                 }
                 LinkRow {
                     objectName: "userGuideRow"
-                    text: "使用指南"
+                    text: qsTr("使用指南")
                     onActivated: Router.push("/help")
                 }
                 // The models of OpenClaw on this machine, edited in its own configuration file.
                 LinkRow {
                     objectName: "localModelsRow"
-                    text: "本机模型配置"
+                    text: qsTr("本机模型配置")
                     onActivated: Router.push("/model_list")
                 }
             }

@@ -42,7 +42,7 @@ Page {
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "配置模型能力"
+            text: qsTr("配置模型能力")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -63,7 +63,7 @@ Page {
 
             Label {
                 Layout.fillWidth: true
-                text: "填写模型信息后，KelvarDesk 会直接添加模型并验证一次对话。"
+                text: qsTr("填写模型信息后，KelvarDesk 会直接添加模型并验证一次对话。")
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
@@ -85,7 +85,7 @@ Page {
                         Layout.fillWidth: true
                         spacing: Theme.spacingXs
                         Label {
-                            text: "供应商"
+                            text: qsTr("供应商")
                             color: Theme.textOnSurfaceVariant
                             font.pixelSize: Theme.fontSmall + 1
                         }
@@ -97,7 +97,7 @@ Page {
                             currentIndex: SetupModelViewModel.selectedIndex
                             font.capitalization: Font.MixedCase
                             Accessible.role: Accessible.ComboBox
-                            Accessible.name: "供应商"
+                            Accessible.name: qsTr("供应商")
                             Accessible.onPressAction: providerBox.popup.open()
                             onActivated: (index) => {
                                 SetupModelViewModel.selectProviderAt(index)
@@ -109,21 +109,21 @@ Page {
                         id: baseUrlField
                         objectName: "baseUrlField"
                         label: "Base URL"
-                        placeholder: "例如 https://api.openai.com/v1"
+                        placeholder: qsTr("例如 https://api.openai.com/v1")
                         onEdited: (value) => text = value
                     }
                     FormTextField {
                         id: modelField
                         objectName: "modelField"
-                        label: "模型名称"
-                        placeholder: "例如 deepseek-chat"
+                        label: qsTr("模型名称")
+                        placeholder: qsTr("例如 deepseek-chat")
                         onEdited: (value) => text = value
                     }
                     FormTextField {
                         id: apiKeyField
                         objectName: "apiKeyField"
                         label: "API Key"
-                        placeholder: "请输入 API Key"
+                        placeholder: qsTr("请输入 API Key")
                         echoMode: TextInput.Password
                         onEdited: (value) => text = value
                     }
@@ -138,7 +138,7 @@ Page {
                     objectName: "setupModelActionButton"
                     anchors.fill: parent
                     visible: !SetupModelViewModel.busy
-                    text: page.phase === "success" ? "开始聊天" : "保存并验证"
+                    text: page.phase === "success" ? qsTr("开始聊天") : qsTr("保存并验证")
                     Accessible.onPressAction: page.runAction()
                     onClicked: page.runAction()
                 }

@@ -49,11 +49,11 @@ Page {
             if (status === "saved")
                 Router.go(hasModels ? "/index" : "/setup_model")
             else
-                Notices.showWarning(message || "保存本机网关失败，请重试")
+                Notices.showWarning(message || qsTr("保存本机网关失败，请重试"))
         }
         function onConnectFailed(text) {
             page.connecting = false
-            Notices.showWarning("连接失败：" + text)
+            Notices.showWarning(qsTr("连接失败：%1").arg(text))
         }
     }
 
@@ -67,14 +67,14 @@ Page {
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
             visible: Router.depth > 1
-            tip: "返回"
+            tip: qsTr("返回")
             iconPath: Icons.chevronLeft
             onActivated: Router.pop()
         }
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "安装OpenClaw"
+            text: qsTr("安装OpenClaw")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -90,7 +90,7 @@ Page {
             Layout.fillWidth: true
             Layout.maximumWidth: 640
             Layout.alignment: Qt.AlignHCenter
-            text: "KelvarDesk 会自动检测、安装并连接本机 OpenClaw。"
+            text: qsTr("KelvarDesk 会自动检测、安装并连接本机 OpenClaw。")
             color: Theme.textOnSurfaceVariant
             font.pixelSize: Theme.fontBody
             wrapMode: Text.Wrap

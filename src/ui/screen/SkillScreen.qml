@@ -13,9 +13,9 @@ Page {
     objectName: "page:/skill"
 
     readonly property var filters: [
-        { "label": "全部", "status": "" },
-        { "label": "就绪", "status": "ready" },
-        { "label": "关闭", "status": "disabled" }
+        { "label": qsTr("全部"), "status": "" },
+        { "label": qsTr("就绪"), "status": "ready" },
+        { "label": qsTr("关闭"), "status": "disabled" }
     ]
     property int filterIndex: 0
     property bool reloading: false
@@ -48,9 +48,9 @@ Page {
         target: SkillViewModel
         function onUpdated(key, name, value, ok) {
             if (ok)
-                Notices.showSuccess(name + (value ? " 已启用" : " 已关闭"))
+                Notices.showSuccess((value ? qsTr("%1 已启用") : qsTr("%1 已关闭")).arg(name))
             else
-                Notices.showError(SkillViewModel.error || name + " 状态切换失败")
+                Notices.showError(SkillViewModel.error || qsTr("%1 状态切换失败").arg(name))
         }
         function onLoaded(ok) {
             if (!page.reloading)
@@ -71,14 +71,14 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "打开侧边栏"
+            tip: qsTr("打开侧边栏")
             iconPath: Icons.menu
             onActivated: IndexController.switchSideBarVisible()
         }
         Label {
             objectName: "titleText"
             anchors.centerIn: parent
-            text: "技能管理"
+            text: qsTr("技能管理")
             font.pixelSize: Theme.fontTitle
             font.weight: Font.Medium
             color: Theme.textOnSurface
@@ -88,7 +88,7 @@ Page {
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
-            tip: "搜索 ClawHub"
+            tip: qsTr("搜索 ClawHub")
             iconPath: Icons.search
             onActivated: Router.push("/skill_search")
         }
@@ -153,8 +153,8 @@ Page {
                 anchors.centerIn: parent
                 visible: list.count === 0 && !(SkillViewModel.skills.count === 0 && SkillViewModel.isLoading)
                 iconPath: Icons.filter
-                title: "该分类下暂无技能"
-                text: "「" + page.filters[page.filterIndex].label + "」分类下没有匹配的条目，换个筛选看看。"
+                title: qsTr("该分类下暂无技能")
+                text: qsTr("「%1」分类下没有匹配的条目，换个筛选看看。").arg(page.filters[page.filterIndex].label)
             }
 
             ListView {
@@ -177,7 +177,7 @@ Page {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: -height - Theme.spacingS
                         visible: list.contentY < list.originY
-                        text: list.contentY < list.originY - list.pullDistance ? "松开刷新" : "下拉刷新"
+                        text: list.contentY < list.originY - list.pullDistance ? qsTr("松开刷新") : qsTr("下拉刷新")
                         color: Theme.outline
                         font.pixelSize: Theme.fontSmall
                     }

@@ -44,7 +44,7 @@ Page {
         }
     }
 
-    header: BackTitleBar { title: "在 ClawHub 上查找" }
+    header: BackTitleBar { title: qsTr("在 ClawHub 上查找") }
 
     ColumnLayout {
         anchors.fill: parent
@@ -66,7 +66,7 @@ Page {
                 spacing: Theme.spacingM
                 Label {
                     Layout.fillWidth: true
-                    text: "搜索注册表元数据。Gateway 会在下载前再次验证信任状态。"
+                    text: qsTr("搜索注册表元数据。Gateway 会在下载前再次验证信任状态。")
                     wrapMode: Text.Wrap
                     color: Theme.textOnSurfaceVariant
                 }
@@ -77,7 +77,7 @@ Page {
                         id: queryField
                         objectName: "clawHubQuery"
                         Layout.fillWidth: true
-                        placeholderText: "搜索 ClawHub"
+                        placeholderText: qsTr("搜索 ClawHub")
                         enabled: page.available
                         inputMethodHints: Qt.ImhNoPredictiveText
                         Accessible.name: placeholderText
@@ -89,7 +89,7 @@ Page {
                         enabled: page.available && !page.searching
                         Material.background: Theme.primaryContainer
                         Accessible.role: Accessible.Button
-                        Accessible.name: page.searching ? "正在搜索" : "搜索"
+                        Accessible.name: page.searching ? qsTr("正在搜索") : qsTr("搜索")
                         Accessible.onPressAction: if (searchButton.enabled) page.search()
                         onClicked: page.search()
                         contentItem: Item {
@@ -121,7 +121,7 @@ Page {
             objectName: "clawHubUnsupported"
             Layout.fillWidth: true
             visible: !page.available
-            text: "当前网关不支持 ClawHub 搜索与安装，请升级 Gateway 后重试。"
+            text: qsTr("当前网关不支持 ClawHub 搜索与安装，请升级 Gateway 后重试。")
             wrapMode: Text.Wrap
             color: Theme.attention
         }
@@ -174,7 +174,7 @@ Page {
             objectName: "clawHubHint"
             Layout.fillWidth: true
             visible: page.hits.length === 0 && !page.searching && !notice.visible
-            text: "输入关键词后点右侧放大镜，搜索 ClawHub 上可安装的技能。"
+            text: qsTr("输入关键词后点右侧放大镜，搜索 ClawHub 上可安装的技能。")
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: Theme.outline

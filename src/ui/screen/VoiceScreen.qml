@@ -68,7 +68,7 @@ Page {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "对话模式"
+                text: qsTr("对话模式")
                 font.pixelSize: Theme.fontHeadline
                 color: Theme.textOnSurface
             }
@@ -134,25 +134,25 @@ Page {
 
         RoundIconButton {
             objectName: "speakerButton"
-            tip: screen.voice.voicePlayOn ? "关闭语音播放" : "开启语音播放"
+            tip: screen.voice.voicePlayOn ? qsTr("关闭语音播放") : qsTr("开启语音播放")
             iconPath: screen.voice.voicePlayOn ? Icons.speaker : Icons.speakerOff
             onActivated: screen.voice.toggleSpeaker()
         }
         RoundIconButton {
             objectName: "subtitlesButton"
-            tip: screen.voice.subtitlesOn ? "隐藏字幕" : "显示字幕"
+            tip: screen.voice.subtitlesOn ? qsTr("隐藏字幕") : qsTr("显示字幕")
             iconPath: screen.voice.subtitlesOn ? Icons.subtitles : Icons.subtitlesOff
             onActivated: screen.voice.toggleSubtitles()
         }
         RoundIconButton {
             objectName: "faceButton"
-            tip: screen.voice.showFace ? "隐藏形象" : "显示形象"
+            tip: screen.voice.showFace ? qsTr("隐藏形象") : qsTr("显示形象")
             iconPath: screen.voice.showFace ? Icons.face : Icons.faceOff
             onActivated: screen.voice.toggleFace()
         }
         RoundIconButton {
             objectName: "micButton"
-            tip: screen.voice.listening ? "停止聆听" : "开始聆听"
+            tip: screen.voice.listening ? qsTr("停止聆听") : qsTr("开始聆听")
             iconPath: screen.voice.listening ? Icons.mic : Icons.micOff
             fill: screen.voice.listening ? Theme.danger : Theme.textOnSurface
             iconColor: screen.voice.listening ? Theme.textOnSurface : Theme.background

@@ -189,7 +189,7 @@ QList<ChatDisplayMessage> toUiMessages(const ChatMessage& message, qint64 now) {
         if (firstType == QLatin1String("toolCall"))
             placeholder.text = QStringLiteral("Tool Call");
         else if (firstType != QLatin1String("text"))
-            placeholder.text = QStringLiteral("未知内容");
+            placeholder.text = QCoreApplication::translate("ChatDisplayMessage", "未知内容");
         out << placeholder;
     }
     return out;

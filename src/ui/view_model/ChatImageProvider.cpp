@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QImageReader>
 #include <QPointer>
+#include <QCoreApplication>
 
 namespace {
 
@@ -21,9 +22,9 @@ Decoded decode(QByteArray bytes, const QSize& requestedSize) {
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid())
-        return {{}, QStringLiteral("不是可以显示的图片")};
+        return {{}, QCoreApplication::translate("ChatImageProvider", "不是可以显示的图片")};
     if (qint64(size.width()) * size.height() > ChatImageProvider::kMaxPixels)
-        return {{}, QStringLiteral("图片尺寸过大")};
+        return {{}, QCoreApplication::translate("ChatImageProvider", "图片尺寸过大")};
     QSize target = requestedSize.isValid() ? size.scaled(requestedSize, Qt::KeepAspectRatio) : size;
     if (target.width() > ChatImageProvider::kMaxSide || target.height() > ChatImageProvider::kMaxSide)
         target = target.scaled(ChatImageProvider::kMaxSide, ChatImageProvider::kMaxSide, Qt::KeepAspectRatio);
@@ -31,7 +32,7 @@ Decoded decode(QByteArray bytes, const QSize& requestedSize) {
         reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
-        return {{}, QStringLiteral("不是可以显示的图片")};
+        return {{}, QCoreApplication::translate("ChatImageProvider", "不是可以显示的图片")};
     return {image, {}};
 }
 
@@ -48,7 +49,7 @@ public:
         Decoded decoded;
         try {
             if (!fetcher)
-                throw MediaFetchError(QStringLiteral("加载已取消"));
+                throw MediaFetchError(QCoreApplication::translate("ChatImageProvider", "加载已取消"));
             decoded = decode(co_await fetcher->fetch(address, ChatImageProvider::kMaxBytes), requestedSize);
         } catch (const std::exception& e) {
             decoded.error = QString::fromUtf8(e.what());

@@ -21,6 +21,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QUuid>
+#include <QCoreApplication>
 
 Q_LOGGING_CATEGORY(lcChatScreen, "ChatScreen")
 
@@ -65,7 +66,7 @@ std::optional<OutgoingAttachment> readAttachment(const QString& kind, const QStr
 constexpr qint64 kFrameBytesBesideContent = 1024;
 
 QString cannotReadText(const QString& path) {
-    return QStringLiteral("无法读取文件：") + path;
+    return QCoreApplication::translate("ChatViewModel", "无法读取文件：") + path;
 }
 } // namespace
 
@@ -407,7 +408,7 @@ void ChatViewModel::showModelOptions() {
             const QString id = model.value(QStringLiteral("id")).toString();
             QString label = model.value(QStringLiteral("name")).toString();
             if (label.isEmpty())
-                label = id.isEmpty() ? QStringLiteral("未知模型") : id;
+                label = id.isEmpty() ? tr("未知模型") : id;
             entries << QVariantMap{
                 {QStringLiteral("label"), label},
                 {QStringLiteral("id"), id},

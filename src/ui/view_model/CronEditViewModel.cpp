@@ -7,7 +7,8 @@ namespace {
 const QString kInterval = QStringLiteral("间隔");
 const QString kOnce = QStringLiteral("单次");
 const QString kCron = QStringLiteral("Cron");
-const QString kDefaultModel = QStringLiteral("默认");
+// The values below are the form's own (the screen shows them through qsTranslate in this context).
+const QString kDefaultModel = QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "默认"));
 const QString kDefaultZone = QStringLiteral("Asia/Shanghai");
 
 constexpr qint64 kSecond = 1'000;
@@ -16,8 +17,10 @@ constexpr qint64 kHour = 3'600'000;
 constexpr qint64 kDay = 86'400'000;
 
 const QStringList& unitChoices() {
-    static const QStringList units{QStringLiteral("秒"), QStringLiteral("分"), QStringLiteral("时"),
-                                   QStringLiteral("天")};
+    static const QStringList units{QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "秒")),
+                                   QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "分")),
+                                   QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "时")),
+                                   QString::fromUtf8(QT_TRANSLATE_NOOP("CronEditViewModel", "天"))};
     return units;
 }
 
@@ -155,17 +158,17 @@ GatewayCronSchedule CronEditViewModel::_buildSchedule() const {
 QString CronEditViewModel::_relativeUntil(const QDateTime& time) const {
     const qint64 ms = _now().msecsTo(time);
     if (ms < 0)
-        return QStringLiteral("即将运行");
+        return tr("即将运行");
     const qint64 seconds = ms / 1000;
     if (seconds < 60)
-        return QString::number(seconds) + QStringLiteral("秒后");
+        return tr("%1秒后").arg(seconds);
     const qint64 minutes = seconds / 60;
     if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("分钟后");
+        return tr("%1分钟后").arg(minutes);
     const qint64 hours = minutes / 60;
     if (hours > 23)
-        return QString::number(hours / 24) + QStringLiteral("天后");
-    return QString::number(hours) + QStringLiteral("小时后");
+        return tr("%1天后").arg(hours / 24);
+    return tr("%1小时后").arg(hours);
 }
 
 QString CronEditViewModel::summary() const {
@@ -173,7 +176,7 @@ QString CronEditViewModel::summary() const {
     if (const QString label = _buildSchedule().label().trimmed(); !label.isEmpty())
         parts << label;
     if (hasNextRun())
-        parts << QStringLiteral("下次 ") + _relativeUntil(*_edited->nextRunAt);
+        parts << tr("下次 %1").arg(_relativeUntil(*_edited->nextRunAt));
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -264,14 +267,14 @@ void CronEditViewModel::setSingleRunAt(int year, int month, int day, int hour, i
 
 bool CronEditViewModel::validate() {
     const auto check = [](const QString& text, const char* message) {
-        return text.trimmed().isEmpty() ? QString::fromUtf8(message) : QString();
+        return text.trimmed().isEmpty() ? tr(message) : QString();
     };
-    _nameError = check(_name, "请输入名称");
-    _promptError = check(_prompt, "请输入提示词");
+    _nameError = check(_name, QT_TR_NOOP("请输入名称"));
+    _promptError = check(_prompt, QT_TR_NOOP("请输入提示词"));
     // Only the fields of the chosen repeat kind are on screen, so only they are checked.
-    _intervalError = _repeatKind == kInterval ? check(_intervalValue, "请输入间隔") : QString();
-    _cronExprError = _repeatKind == kCron ? check(_cronExpr, "请输入表达式") : QString();
-    _runTimeError = _repeatKind == kOnce ? check(_runTimeText, "请选择运行时间") : QString();
+    _intervalError = _repeatKind == kInterval ? check(_intervalValue, QT_TR_NOOP("请输入间隔")) : QString();
+    _cronExprError = _repeatKind == kCron ? check(_cronExpr, QT_TR_NOOP("请输入表达式")) : QString();
+    _runTimeError = _repeatKind == kOnce ? check(_runTimeText, QT_TR_NOOP("请选择运行时间")) : QString();
     _notify();
     return _nameError.isEmpty() && _promptError.isEmpty() && _intervalError.isEmpty() &&
            _cronExprError.isEmpty() && _runTimeError.isEmpty();
@@ -311,9 +314,9 @@ void CronEditViewModel::save() {
             co_return;
         if (ok)
             emit self->saveFinished(true,
-                                    wasEditing ? QStringLiteral("任务已保存") : QStringLiteral("任务已创建"));
+                                    wasEditing ? tr("任务已保存") : tr("任务已创建"));
         else
             emit self->saveFinished(false, self->_cron && self->_cron->error() ? *self->_cron->error()
-                                                                               : QStringLiteral("保存失败"));
+                                                                               : tr("保存失败"));
     }(this);
 }

@@ -76,7 +76,7 @@ QVariantList CronViewModel::runTiles() const {
             {QStringLiteral("tone"), cronStatusTone(status)},
             {QStringLiteral("startedAt"), run.startedAt ? formatCronDateTime(*run.startedAt) : QString()},
             {QStringLiteral("duration"),
-             run.durationMs ? QStringLiteral("耗时 ") + humanCronInterval(*run.durationMs) : QString()},
+             run.durationMs ? tr("耗时 ") + humanCronInterval(*run.durationMs) : QString()},
             {QStringLiteral("error"), run.error.value_or(QString())}};
     }
     return out;

@@ -11,14 +11,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcComposer, "CustomComposer")
 }
 
-const QString CustomComposerViewModel::noDeviceError = QStringLiteral("未检测到可用麦克风输入设备");
-
 CustomComposerViewModel::CustomComposerViewModel(SpeechRecognizer& recognizer, QObject* parent)
     : QObject(parent), _recognizer(recognizer) {
     connect(&_recognizer, &SpeechRecognizer::failed, this, [this](QObject* owner, const QString& error) {
         if (owner != this)
             return;
-        if (error == noDeviceError)
+        if (error == SpeechRecognizer::noMicrophoneText())
             emit micDeviceUnavailable();
         else
             emit recognitionFailed(error);

@@ -17,7 +17,6 @@ public:
     enum class InputMode { Text, Voice };
     Q_ENUM(InputMode)
 
-    static const QString noDeviceError; // "未检测到可用麦克风输入设备"
 
     explicit CustomComposerViewModel(SpeechRecognizer& recognizer, QObject* parent = nullptr);
     ~CustomComposerViewModel() override;

@@ -3,18 +3,19 @@
 #include "data/service/StorageService.h"
 
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace {
 QString problemText(StorageError::Kind kind) {
     switch (kind) {
     case StorageError::Kind::Damaged:
-        return QStringLiteral("数据库文件已损坏，无法读取。");
+        return QCoreApplication::translate("DatabaseErrorViewModel", "数据库文件已损坏，无法读取。");
     case StorageError::Kind::Unexpected:
-        return QStringLiteral("数据库文件里的表与本程序保存的不一致，它可能来自其他程序或其他版本。");
+        return QCoreApplication::translate("DatabaseErrorViewModel", "数据库文件里的表与本程序保存的不一致，它可能来自其他程序或其他版本。");
     case StorageError::Kind::Unavailable:
         break;
     }
-    return QStringLiteral("无法创建或写入数据库文件：磁盘空间可能不足，或没有写入权限。");
+    return QCoreApplication::translate("DatabaseErrorViewModel", "无法创建或写入数据库文件：磁盘空间可能不足，或没有写入权限。");
 }
 } // namespace
 
@@ -53,11 +54,11 @@ void DatabaseErrorViewModel::moveAsideAndStartFresh() {
     try {
         movedTo = _storage.moveDatabaseAside();
     } catch (const StorageError& error) {
-        _actionError = QStringLiteral("无法移走文件：") + QString::fromUtf8(error.what());
+        _actionError = tr("无法移走文件：") + QString::fromUtf8(error.what());
         emit changed();
         return;
     }
-    _actionError = QStringLiteral("文件已移到 ") + movedTo + QStringLiteral("，但新的数据库也无法打开。");
+    _actionError = tr("文件已移到 %1，但新的数据库也无法打开。").arg(movedTo);
     if (_open())
         emit opened(movedTo);
     else
@@ -65,7 +66,7 @@ void DatabaseErrorViewModel::moveAsideAndStartFresh() {
 }
 
 void DatabaseErrorViewModel::retry() {
-    _actionError = QStringLiteral("仍然无法打开。");
+    _actionError = tr("仍然无法打开。");
     if (_open())
         emit opened({});
     else

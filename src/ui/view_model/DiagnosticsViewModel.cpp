@@ -61,15 +61,15 @@ bool DiagnosticsViewModel::exportArchive(const QUrl& file) {
     const QString path = file.toLocalFile();
     const bool written = !path.isEmpty() && _writeArchive(path);
     if (written)
-        _notices.showSuccess(QStringLiteral("诊断信息已导出到 %1").arg(QDir::toNativeSeparators(path)));
+        _notices.showSuccess(tr("诊断信息已导出到 %1").arg(QDir::toNativeSeparators(path)));
     else
-        _notices.showError(QStringLiteral("诊断信息导出失败，请换一个位置再试"));
+        _notices.showError(tr("诊断信息导出失败，请换一个位置再试"));
     return written;
 }
 
 void DiagnosticsViewModel::openLogFolder() {
     if (!_opener->openUrl(QUrl::fromLocalFile(_logFolder)))
-        _notices.showError(QStringLiteral("无法打开日志文件夹：%1").arg(QDir::toNativeSeparators(_logFolder)));
+        _notices.showError(tr("无法打开日志文件夹：%1").arg(QDir::toNativeSeparators(_logFolder)));
 }
 
 void DiagnosticsViewModel::dismissCrashOffer() {

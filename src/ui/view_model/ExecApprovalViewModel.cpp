@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <algorithm>
+#include <QCoreApplication>
 
 Q_LOGGING_CATEGORY(lcExecApproval, "ExecApprovalViewModel")
 
@@ -45,13 +46,12 @@ QStringList piecesOf(const QString& text) {
 QString noticeFor(const QString& command, int marked) {
     QStringList notice;
     if (marked > 0)
-        notice << QStringLiteral(
-                      "命令中有 %1 个控制字符或双向文本控制字符，已显示为 ⟨U+…⟩ 标记：它们会让命令看起来"
+        notice << QCoreApplication::translate("ExecApprovalViewModel", "命令中有 %1 个控制字符或双向文本控制字符，已显示为 ⟨U+…⟩ 标记：它们会让命令看起来"
                       "与实际运行的不同。")
                       .arg(marked);
     const qsizetype lines = command.count(u'\n') + 1;
     if (lines > kLongLines || command.size() > kLongLength)
-        notice << QStringLiteral("命令很长（%1 行，%2 个字符），请滚动查看全部内容后再决定。")
+        notice << QCoreApplication::translate("ExecApprovalViewModel", "命令很长（%1 行，%2 个字符），请滚动查看全部内容后再决定。")
                       .arg(lines)
                       .arg(command.size());
     return notice.join(u'\n');
@@ -136,7 +136,7 @@ void ExecApprovalViewModel::copyCommand() {
     if (!pending())
         return;
     QGuiApplication::clipboard()->setText(_shown.first().command);
-    _notices.showToast(QStringLiteral("命令已复制"), 4000);
+    _notices.showToast(tr("命令已复制"), 4000);
 }
 
 void ExecApprovalViewModel::_answerCurrent(GatewayExecApprovalDecision decision) {

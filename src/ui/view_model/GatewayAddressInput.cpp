@@ -3,17 +3,18 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QCoreApplication>
 
 namespace {
-const QString kEmpty = QStringLiteral("请输入地址");
-const QString kInvalid =
-    QStringLiteral("无效地址：请填写主机名、IP 地址，或以 ws:// 或 wss:// 开头的完整地址");
-const QString kScheme = QStringLiteral("只支持以 ws:// 或 wss:// 开头的地址");
-const QString kWithPort = QStringLiteral("地址中不要带端口，请填在“端口”一栏");
-const QString kWithPath = QStringLiteral("地址不能带路径、参数或 # 片段");
+const char* const kEmpty = QT_TRANSLATE_NOOP("GatewayAddressInput", "请输入地址");
+const char* const kInvalid =
+    QT_TRANSLATE_NOOP("GatewayAddressInput", "无效地址：请填写主机名、IP 地址，或以 ws:// 或 wss:// 开头的完整地址");
+const char* const kScheme = QT_TRANSLATE_NOOP("GatewayAddressInput", "只支持以 ws:// 或 wss:// 开头的地址");
+const char* const kWithPort = QT_TRANSLATE_NOOP("GatewayAddressInput", "地址中不要带端口，请填在“端口”一栏");
+const char* const kWithPath = QT_TRANSLATE_NOOP("GatewayAddressInput", "地址不能带路径、参数或 # 片段");
 
-GatewayAddressInput refused(const QString& message) {
-    return {.error = message};
+GatewayAddressInput refused(const char* message) {
+    return {.error = QCoreApplication::translate("GatewayAddressInput", message)};
 }
 
 bool isDottedIPv4(const QString& text) {

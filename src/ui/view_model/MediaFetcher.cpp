@@ -45,7 +45,7 @@ QCoro::Task<QByteArray> MediaFetcher::fetch(QUrl url, qint64 maxBytes) {
     if (!gatewayMediaReference(url).isEmpty())
         throw MediaFetchError(tr("网关未给出此附件的下载编号，无法下载"));
     if (!isAllowedRemoteMediaUrl(url.toString(QUrl::FullyEncoded)))
-        throw MediaFetchError(QStringLiteral("已拒绝加载：不是公开的 https 地址"));
+        throw MediaFetchError(tr("已拒绝加载：不是公开的 https 地址"));
     co_return co_await _read(QNetworkRequest(url), maxBytes, true);
 }
 
@@ -103,9 +103,9 @@ QCoro::Task<QByteArray> MediaFetcher::_read(QNetworkRequest request, qint64 maxB
         if (isAllowedRemoteMediaUrl(next.toString(QUrl::FullyEncoded)))
             emit reply->redirectAllowed();
         else
-            refuse(QStringLiteral("已拒绝加载：重定向到了不是公开的 https 地址"));
+            refuse(tr("已拒绝加载：重定向到了不是公开的 https 地址"));
     });
-    const QString tooLarge = QStringLiteral("已拒绝加载：超过 %1 MB").arg(maxBytes / (1024 * 1024));
+    const QString tooLarge = tr("已拒绝加载：超过 %1 MB").arg(maxBytes / (1024 * 1024));
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse, maxBytes, tooLarge] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
             refuse(tooLarge);
@@ -119,14 +119,14 @@ QCoro::Task<QByteArray> MediaFetcher::_read(QNetworkRequest request, qint64 maxB
     reply->disconnect(reply); // the handlers above point into this frame
     reply->deleteLater();
     if (!self)
-        throw MediaFetchError(QStringLiteral("加载已取消"));
+        throw MediaFetchError(tr("加载已取消"));
     if (!refusal.isEmpty())
         throw MediaFetchError(refusal);
     // The reply's own error text names the address: only the status is told.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
-        throw MediaFetchError(status > 0 ? QStringLiteral("加载失败：HTTP %1").arg(status)
-                                         : QStringLiteral("加载失败：无法连接"),
+        throw MediaFetchError(status > 0 ? tr("加载失败：HTTP %1").arg(status)
+                                         : tr("加载失败：无法连接"),
                               status);
     body += reply->read(maxBytes + 1 - body.size());
     if (body.size() > maxBytes)

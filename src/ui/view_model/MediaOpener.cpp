@@ -51,7 +51,7 @@ void MediaOpener::openLink(const QString& text) {
     const QUrl url(text);
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
                            scheme != QLatin1String("mailto"))) {
-        emit failed(QStringLiteral("已拒绝打开不安全的链接：") + text);
+        emit failed(tr("已拒绝打开不安全的链接：") + text);
         return;
     }
     _hand(url, text);
@@ -75,7 +75,7 @@ QCoro::Task<void> MediaOpener::openMediaAsync(QString text) {
         co_return;
     }
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        emit failed(QStringLiteral("已拒绝打开不安全的链接：") + text);
+        emit failed(tr("已拒绝打开不安全的链接：") + text);
         co_return;
     }
     _hand(url, text);
@@ -88,16 +88,16 @@ QCoro::Task<void> MediaOpener::_downloadAndOpen(QUrl url, QString reference) {
         bytes = co_await _fetcher.fetch(url, kMaxDownloadBytes);
     } catch (const MediaFetchError& e) {
         if (self)
-            emit failed(QStringLiteral("打开失败：") + (e.status > 0
-                                                            ? QStringLiteral("网关返回 HTTP %1").arg(e.status)
-                                                            : QStringLiteral("无法下载文件")));
+            emit failed(tr("打开失败：") + (e.status > 0
+                                                            ? tr("网关返回 HTTP %1").arg(e.status)
+                                                            : tr("无法下载文件")));
         co_return;
     }
     if (!self)
         co_return;
     const QMimeType type = QMimeDatabase().mimeTypeForData(bytes);
     if (!isViewableType(type) || type.preferredSuffix().isEmpty()) {
-        emit failed(QStringLiteral("已拒绝打开此类文件：") + reference);
+        emit failed(tr("已拒绝打开此类文件：") + reference);
         co_return;
     }
     // The saved name carries the extension of the type found in the bytes, so the system picks the viewer for
@@ -107,7 +107,7 @@ QCoro::Task<void> MediaOpener::_downloadAndOpen(QUrl url, QString reference) {
         QDir(folder).filePath(safeBaseName(reference) + QLatin1Char('.') + type.preferredSuffix());
     QFile file(path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        emit failed(QStringLiteral("打开失败：无法保存文件"));
+        emit failed(tr("打开失败：无法保存文件"));
         co_return;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -119,8 +119,8 @@ QCoro::Task<void> MediaOpener::_downloadAndOpen(QUrl url, QString reference) {
 void MediaOpener::_hand(const QUrl& url, const QString& shown) {
     try {
         if (!_opener->openUrl(url))
-            emit failed(QStringLiteral("无法打开：") + shown);
+            emit failed(tr("无法打开：") + shown);
     } catch (const std::exception& e) {
-        emit failed(QStringLiteral("打开失败：") + QString::fromUtf8(e.what()));
+        emit failed(tr("打开失败：") + QString::fromUtf8(e.what()));
     }
 }

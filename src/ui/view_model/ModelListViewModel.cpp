@@ -106,17 +106,19 @@ void ModelListViewModel::fetchProviders(const QString& preselected) {
 }
 
 QString ModelListViewModel::providerDisplayName(const QString& id) {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("openai"), QStringLiteral("OpenAI")},
-        {QStringLiteral("anthropic"), QStringLiteral("Anthropic")},
-        {QStringLiteral("deepseek"), QStringLiteral("深度求索 (DeepSeek)")},
-        {QStringLiteral("qwen"), QStringLiteral("通义千问 (Qwen)")},
-        {QStringLiteral("moonshot"), QStringLiteral("月之暗面 (Moonshot)")},
-        {QStringLiteral("google"), QStringLiteral("Google")},
-        {QStringLiteral("mistral"), QStringLiteral("Mistral AI")},
-        {QStringLiteral("openrouter"), QStringLiteral("OpenRouter")},
+    // Translated on each call: the language can change while the app runs.
+    static const QHash<QString, const char*> names{
+        {QStringLiteral("openai"), "OpenAI"},
+        {QStringLiteral("anthropic"), "Anthropic"},
+        {QStringLiteral("deepseek"), QT_TR_NOOP("深度求索 (DeepSeek)")},
+        {QStringLiteral("qwen"), QT_TR_NOOP("通义千问 (Qwen)")},
+        {QStringLiteral("moonshot"), QT_TR_NOOP("月之暗面 (Moonshot)")},
+        {QStringLiteral("google"), "Google"},
+        {QStringLiteral("mistral"), "Mistral AI"},
+        {QStringLiteral("openrouter"), "OpenRouter"},
     };
-    return names.value(id.toLower(), id);
+    const char* name = names.value(id.toLower());
+    return name ? tr(name) : id;
 }
 
 QVariantList ModelListViewModel::providerChoices(QList<OpenClawProvider> providers,

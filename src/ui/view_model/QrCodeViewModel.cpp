@@ -110,9 +110,9 @@ void QrCodeViewModel::openDownloadPage() {
     QString notice;
     try {
         if (!_opener->openUrl(url))
-            notice = QStringLiteral("无法打开：") + _downloadUrl;
+            notice = tr("无法打开：") + _downloadUrl;
     } catch (const std::exception& e) {
-        notice = QStringLiteral("打开失败：") + QString::fromUtf8(e.what());
+        notice = tr("打开失败：") + QString::fromUtf8(e.what());
     }
     if (!notice.isEmpty() && _notices)
         _notices->showError(notice);
@@ -133,19 +133,19 @@ bool QrCodeViewModel::_expired() const {
 
 std::optional<std::pair<QString, QString>> QrCodeViewModel::_messageBlock() const {
     if (_phase == Failed)
-        return std::pair{QStringLiteral("创建失败"), _errorText.value_or(QStringLiteral("未知错误"))};
+        return std::pair{tr("创建失败"), _errorText.value_or(tr("未知错误"))};
     if (_phase != Ready)
         return std::nullopt;
     if (!_response)
-        return std::pair{QStringLiteral("创建失败"), QStringLiteral("网关未返回配对码")};
+        return std::pair{tr("创建失败"), tr("网关未返回配对码")};
     if (_expired())
-        return std::pair{QStringLiteral("配对码已过期"), QStringLiteral("请点击下方「刷新配对码」重新生成")};
+        return std::pair{tr("配对码已过期"), tr("请点击下方「刷新配对码」重新生成")};
     if (!_response->qrDataUrl || _response->qrDataUrl->isEmpty())
-        return std::pair{QStringLiteral("网关未返回配对码"), QStringLiteral("请改用配对码文本导入")};
+        return std::pair{tr("网关未返回配对码"), tr("请改用配对码文本导入")};
     // A code the gateway rendered as something other than a PNG cannot be shown, but the screen goes on.
     if (!_qrDecodable)
-        return std::pair{QStringLiteral("无效的配对码格式"),
-                         QStringLiteral("请点击下方「刷新配对码」重新生成")};
+        return std::pair{tr("无效的配对码格式"),
+                         tr("请点击下方「刷新配对码」重新生成")};
     return std::nullopt;
 }
 
@@ -179,7 +179,7 @@ QString QrCodeViewModel::qrImageUrl() const {
 QString QrCodeViewModel::remainingText() const {
     if (_phase != Ready || !_response || !_response->expiresAtMs || _now >= *_response->expiresAtMs)
         return {};
-    return QStringLiteral("有效期剩余 ") + _formatRemaining(*_response->expiresAtMs - _now);
+    return tr("有效期剩余 ") + _formatRemaining(*_response->expiresAtMs - _now);
 }
 
 QString QrCodeViewModel::_describeError(const std::exception_ptr& error) {
@@ -188,22 +188,22 @@ QString QrCodeViewModel::_describeError(const std::exception_ptr& error) {
     } catch (const GatewayResponseError& e) {
         const auto missing = GatewayErrorDetails::fromJson(e.details).missingScopeDetails();
         if (missing)
-            return QStringLiteral("当前连接权限不足：生成配对码需要 ") +
-                   missing->requiredScopes.join(QStringLiteral("、")) + QStringLiteral("（缺少 ") +
+            return tr("当前连接权限不足：生成配对码需要 ") +
+                   missing->requiredScopes.join(tr("、")) + tr("（缺少 ") +
                    missing->missingScope +
-                   QStringLiteral("）。请改用具备完整访问的服务器配置重新连接后再试。");
+                   tr("）。请改用具备完整访问的服务器配置重新连接后再试。");
         if (gatewayErrorCodeFromRaw(e.code) == GatewayErrorCode::authScopeMismatch)
-            return QStringLiteral("当前连接权限不足：生成配对码需要 "
+            return tr("当前连接权限不足：生成配对码需要 "
                                   "operator.admin。请改用具备完整访问的服务器配置重新连接后再试。");
         return e.message;
     } catch (...) {
-        return QStringLiteral("生成配对码失败：") + exceptionText(error, QStringLiteral("未知错误"));
+        return tr("生成配对码失败：") + exceptionText(error, tr("未知错误"));
     }
 }
 
 QString QrCodeViewModel::_formatRemaining(qint64 milliseconds) {
     const qint64 seconds = milliseconds > 0 ? milliseconds / 1000 : 0;
-    return QStringLiteral("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return tr("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 bool QrCodeViewModel::_decodeQrPng(const QString& dataUrl) {

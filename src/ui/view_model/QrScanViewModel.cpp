@@ -103,7 +103,7 @@ QCoro::Task<void> QrScanViewModel::scanImageFileAsync(QUrl file) {
     const QImage image(file.isLocalFile() ? file.toLocalFile() : file.toString());
     if (image.isNull()) {
         if (_notices)
-            _notices->showError(QStringLiteral("无法读取图片：") + file.fileName());
+            _notices->showError(tr("无法读取图片：") + file.fileName());
         co_return;
     }
     co_await _scanImage(image);
@@ -120,7 +120,7 @@ QCoro::Task<void> QrScanViewModel::scanClipboardAsync() {
     const QString text = data && data->hasText() ? data->text().trimmed() : QString();
     if (text.isEmpty()) {
         if (_notices)
-            _notices->showError(QStringLiteral("剪贴板中没有配对码"));
+            _notices->showError(tr("剪贴板中没有配对码"));
         co_return;
     }
     co_await _handlePayload(text);
@@ -140,7 +140,7 @@ QCoro::Task<void> QrScanViewModel::_scanImage(const QImage& image) {
         std::find_if(texts.begin(), texts.end(), [](const QString& t) { return !t.isEmpty(); });
     if (first == texts.end()) {
         if (_notices)
-            _notices->showError(QStringLiteral("图片中未识别到二维码"));
+            _notices->showError(tr("图片中未识别到二维码"));
         co_return;
     }
     co_await _handlePayload(*first);
@@ -180,7 +180,7 @@ QCoro::Task<void> QrScanViewModel::_handlePayload(QString text) {
 
 void QrScanViewModel::_showInvalidQr() {
     if (_notices)
-        _notices->showError(QStringLiteral("无效的配对码，未识别到网关配置"));
+        _notices->showError(tr("无效的配对码，未识别到网关配置"));
     _setHandling(false);
 }
 
@@ -233,7 +233,7 @@ QrScanViewModel::_probeBootstrap(GatewayPairingRequest request) {
     }
     if (lastError)
         throw *lastError;
-    throw std::runtime_error("无法连接到网关");
+    throw std::runtime_error(tr("无法连接到网关").toStdString());
 }
 
 QCoro::Task<void> QrScanViewModel::_completePairing(GatewayPairingRequest request) {
@@ -246,7 +246,7 @@ QCoro::Task<void> QrScanViewModel::_completePairing(GatewayPairingRequest reques
     const std::optional<Json> entry = _operatorTokenEntry(auth.is_object() ? auth : Json::object());
     if (!entry) {
         co_await _failWith(
-            QStringLiteral("这是节点主机（Node host）配对码，需要在电脑上执行 openclaw node run --pair "
+            tr("这是节点主机（Node host）配对码，需要在电脑上执行 openclaw node run --pair "
                            "命令，本应用不能作为节点接入。"));
         co_return;
     }
@@ -255,7 +255,7 @@ QCoro::Task<void> QrScanViewModel::_completePairing(GatewayPairingRequest reques
                                     ? toQString(token->get<std::string>()).trimmed()
                                     : QString();
     if (deviceToken.isEmpty()) {
-        co_await _failWith(QStringLiteral("网关未返回 operator 设备授权令牌，无法建立聊天会话。"));
+        co_await _failWith(tr("网关未返回 operator 设备授权令牌，无法建立聊天会话。"));
         co_return;
     }
     const QStringList scopes = _scopesFromEntry(*entry);
@@ -291,7 +291,7 @@ QCoro::Task<void> QrScanViewModel::_completePairing(GatewayPairingRequest reques
     };
     _saveConfig(config);
     if (_notices)
-        _notices->showSuccess(QStringLiteral("配对成功（") + _accessOf(scopes) + QStringLiteral("）"));
+        _notices->showSuccess(tr("配对成功（%1）").arg(_accessOf(scopes)));
     if (_router)
         _router->go(QStringLiteral("/index"));
 }
@@ -309,13 +309,13 @@ QCoro::Task<bool> QrScanViewModel::_showHandshakeError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const GatewayResponseError& e) {
         if (isProbeFailure(e))
-            notice = QStringLiteral("配对失败：") + e.message;
+            notice = tr("配对失败：") + e.message;
         else if (gatewayErrorCodeFromRaw(e.code) == GatewayErrorCode::deviceNotPaired)
             pairingRequestId = GatewayErrorDetails::fromJson(e.details).requestId.value_or(QString());
         else
             notice = e.message;
     } catch (...) {
-        notice = QStringLiteral("配对失败：") + exceptionText(error, QStringLiteral("未知错误"));
+        notice = tr("配对失败：") + exceptionText(error, tr("未知错误"));
     }
     if (pairingRequestId && _router) {
         const QString location = QStringLiteral("/gateway_pairing");
@@ -393,6 +393,6 @@ QrScanViewModel::Endpoint QrScanViewModel::_splitEndpoint(const QString& url) {
 }
 
 QString QrScanViewModel::_accessOf(const QStringList& scopes) {
-    return scopes.contains(QStringLiteral("operator.admin")) ? QStringLiteral("完整访问")
-                                                             : QStringLiteral("受限访问");
+    return scopes.contains(QStringLiteral("operator.admin")) ? tr("完整访问")
+                                                             : tr("受限访问");
 }

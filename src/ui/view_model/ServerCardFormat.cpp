@@ -4,6 +4,7 @@
 
 #include <QTextBoundaryFinder>
 #include <array>
+#include <QCoreApplication>
 
 namespace ServerCardFormat {
 
@@ -25,13 +26,13 @@ QColor avatarColor(const QString& name) {
 QString ageText(const QDateTime& lastConnected, const QDateTime& now) {
     const qint64 minutes = lastConnected.secsTo(now) / 60;
     if (minutes < 1)
-        return QStringLiteral("刚刚");
+        return QCoreApplication::translate("ServerCardFormat", "刚刚");
     if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("分钟前");
+        return QCoreApplication::translate("ServerCardFormat", "%1分钟前").arg(minutes);
     if (minutes < 24 * 60)
-        return QString::number(minutes / 60) + QStringLiteral("小时前");
+        return QCoreApplication::translate("ServerCardFormat", "%1小时前").arg(minutes / 60);
     if (minutes < 7 * 24 * 60)
-        return QString::number(minutes / (24 * 60)) + QStringLiteral("天前");
+        return QCoreApplication::translate("ServerCardFormat", "%1天前").arg(minutes / (24 * 60));
     const QDate day = lastConnected.toLocalTime().date();
     return QString::number(day.month()) + QLatin1Char('/') + QString::number(day.day());
 }
@@ -39,8 +40,8 @@ QString ageText(const QDateTime& lastConnected, const QDateTime& now) {
 QString secretNotice(const ServerConfig& server) {
     if (!server.needsSecretAgain())
         return {};
-    return server.isPasswordAuth() ? QStringLiteral("保存的密码无法读取，请重新输入")
-                                   : QStringLiteral("保存的令牌无法读取，请重新输入");
+    return server.isPasswordAuth() ? QCoreApplication::translate("ServerCardFormat", "保存的密码无法读取，请重新输入")
+                                   : QCoreApplication::translate("ServerCardFormat", "保存的令牌无法读取，请重新输入");
 }
 
 } // namespace ServerCardFormat

@@ -122,7 +122,7 @@ void ServerEditViewModel::setTokenHidden(bool v) {
 }
 
 bool ServerEditViewModel::validate() {
-    _nameError = _name.trimmed().isEmpty() ? QStringLiteral("请输入名称") : QString();
+    _nameError = _name.trimmed().isEmpty() ? tr("请输入名称") : QString();
     const GatewayAddressInput address = GatewayAddressInput::parse(_host);
     _hostError = address.error;
     if (_hostError.isEmpty()) {
@@ -136,13 +136,13 @@ bool ServerEditViewModel::validate() {
     const QString port = _port.trimmed();
     bool isNumber = false;
     const int number = port.toInt(&isNumber);
-    _portError = port.isEmpty()                                ? QStringLiteral("请输入端口")
-                 : (!isNumber || number < 1 || number > 65535) ? QStringLiteral("无效端口")
+    _portError = port.isEmpty()                                ? tr("请输入端口")
+                 : (!isNumber || number < 1 || number > 65535) ? tr("无效端口")
                                                                : QString();
     if (_authMode == kPasswordMode)
-        _secretError = _password.trimmed().isEmpty() ? QStringLiteral("请输入密码") : QString();
+        _secretError = _password.trimmed().isEmpty() ? tr("请输入密码") : QString();
     else
-        _secretError = _token.trimmed().isEmpty() ? QStringLiteral("请输入令牌") : QString();
+        _secretError = _token.trimmed().isEmpty() ? tr("请输入令牌") : QString();
     emit changed();
     return _nameError.isEmpty() && _hostError.isEmpty() && _portError.isEmpty() && _secretError.isEmpty();
 }
@@ -200,7 +200,7 @@ QCoro::Task<void> ServerEditViewModel::connectAndSaveAsync() {
     // However the attempt ended, the form is the user's again.
     _running = false;
     if (failure)
-        _setOutcome(Failed, exceptionText(failure, QStringLiteral("未知错误")));
+        _setOutcome(Failed, exceptionText(failure, tr("未知错误")));
     emit changed();
     if (failure)
         std::rethrow_exception(failure);
@@ -228,7 +228,7 @@ QCoro::Task<void> ServerEditViewModel::_connectAndSave() {
         if (!self)
             co_return;
         if (probe.ok) {
-            const QString notice = editing() ? QStringLiteral("网关已更新") : QStringLiteral("网关已添加");
+            const QString notice = editing() ? tr("网关已更新") : tr("网关已添加");
             if (!_store(withGrantedScopesFromHello(config, probe.value->auth)))
                 co_return;
             _setOutcome(Connected);
@@ -267,7 +267,7 @@ bool ServerEditViewModel::_store(const ServerConfig& record) {
         _viewModel->selectServer(record);
     } catch (const StorageError& e) {
         qCWarning(lcServerEdit) << "Saving the gateway failed:" << e.what();
-        _setOutcome(SaveFailed, QStringLiteral("网关未保存：数据文件夹无法写入（只读或已满）"),
+        _setOutcome(SaveFailed, tr("网关未保存：数据文件夹无法写入（只读或已满）"),
                     QString::fromUtf8(e.what()));
         return false;
     }

@@ -21,6 +21,10 @@ bool SettingViewmodel::isOpenclawTTS() const {
     return _settings.isOpenclawTTS();
 }
 
+QString SettingViewmodel::uiLanguage() const {
+    return _settings.uiLanguage();
+}
+
 QString SettingViewmodel::language() const {
     return _settings.language();
 }
@@ -58,6 +62,10 @@ QVariantList SettingViewmodel::voiceItems() const {
 
 void SettingViewmodel::setTTSAbort(bool value) {
     _settings.setTTSAbort(value);
+}
+
+void SettingViewmodel::setUiLanguage(const QString& choice) {
+    _settings.setUiLanguage(choice);
 }
 
 void SettingViewmodel::setOpenclawTTS(bool value) {

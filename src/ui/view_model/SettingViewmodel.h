@@ -16,6 +16,8 @@ class SettingViewmodel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isTTSAbort READ isTTSAbort NOTIFY changed)
     Q_PROPERTY(bool isOpenclawTTS READ isOpenclawTTS NOTIFY changed)
+    // The language of the windows: "system", "zh" or "en".
+    Q_PROPERTY(QString uiLanguage READ uiLanguage NOTIFY changed)
     Q_PROPERTY(QString language READ language NOTIFY changed)
     Q_PROPERTY(QString voice READ voice NOTIFY changed) // "" when none was chosen
     Q_PROPERTY(double volume READ volume NOTIFY changed)
@@ -36,6 +38,7 @@ public:
 
     bool isTTSAbort() const;
     bool isOpenclawTTS() const;
+    QString uiLanguage() const;
     QString language() const;
     QString voice() const;
     double volume() const;
@@ -48,6 +51,7 @@ public:
 
     Q_INVOKABLE void setTTSAbort(bool value);
     Q_INVOKABLE void setOpenclawTTS(bool value);
+    Q_INVOKABLE void setUiLanguage(const QString& choice);
     Q_INVOKABLE void setLanguage(const QString& language);
     QCoro::Task<void> setLanguageAsync(QString language);
     Q_INVOKABLE void setVoice(const QString& voice);

@@ -113,33 +113,33 @@ QString SetupModelViewModel::phaseName() const {
 QString SetupModelViewModel::statusTitle() const {
     switch (_phase) {
     case SetupModelPhase::idle:
-        return QStringLiteral("填写模型配置");
+        return tr("填写模型配置");
     case SetupModelPhase::saving:
-        return QStringLiteral("正在保存模型配置");
+        return tr("正在保存模型配置");
     case SetupModelPhase::validating:
-        return QStringLiteral("正在验证模型对话");
+        return tr("正在验证模型对话");
     case SetupModelPhase::success:
-        return QStringLiteral("模型已配置成功");
+        return tr("模型已配置成功");
     case SetupModelPhase::error:
         break;
     }
-    return QStringLiteral("配置未完成");
+    return tr("配置未完成");
 }
 
 QString SetupModelViewModel::statusText() const {
     switch (_phase) {
     case SetupModelPhase::idle:
-        return QStringLiteral("选择供应商并填写可编辑的 Base URL、模型和 API Key。");
+        return tr("选择供应商并填写可编辑的 Base URL、模型和 API Key。");
     case SetupModelPhase::saving:
-        return QStringLiteral("正在将供应商、模型和 API Key 写入 OpenClaw。");
+        return tr("正在将供应商、模型和 API Key 写入 OpenClaw。");
     case SetupModelPhase::validating:
-        return QStringLiteral("正在发送一次最小测试消息，请稍候。");
+        return tr("正在发送一次最小测试消息，请稍候。");
     case SetupModelPhase::success:
-        return QStringLiteral("模型已添加，可以开始聊天。");
+        return tr("模型已添加，可以开始聊天。");
     case SetupModelPhase::error:
         break;
     }
-    return _errorMessage.value_or(QStringLiteral("请检查填写内容后重试。"));
+    return _errorMessage.value_or(tr("请检查填写内容后重试。"));
 }
 
 QString SetupModelViewModel::statusTone() const {
@@ -203,18 +203,18 @@ QCoro::Task<bool> SetupModelViewModel::saveModelConfigAsync(SetupModelConfig con
     const QUrl url(baseUrl, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!server)
-        co_return _fail(QStringLiteral("未找到当前服务器，请先手动配置服务器"));
+        co_return _fail(tr("未找到当前服务器，请先手动配置服务器"));
     if (provider.isEmpty())
-        co_return _fail(QStringLiteral("请选择供应商"));
+        co_return _fail(tr("请选择供应商"));
     if (baseUrl.isEmpty())
-        co_return _fail(QStringLiteral("请输入 Base URL"));
+        co_return _fail(tr("请输入 Base URL"));
     if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        co_return _fail(QStringLiteral("Base URL 格式不正确"));
+        co_return _fail(tr("Base URL 格式不正确"));
     if (model.isEmpty())
-        co_return _fail(QStringLiteral("请选择模型"));
+        co_return _fail(tr("请选择模型"));
     if (apiKey.isEmpty())
-        co_return _fail(QStringLiteral("请输入 API Key"));
+        co_return _fail(tr("请输入 API Key"));
 
     _phase = SetupModelPhase::saving;
     _errorMessage.reset();
@@ -267,7 +267,7 @@ QCoro::Task<void> SetupModelViewModel::_ensureGatewayConnected(ServerConfig serv
     co_await _gateway.connect(GatewayConnectConfig::fromServer(server));
     if (!_gateway.connected())
         throw SetupModelError(_gateway.statusMessage().value_or(
-            QStringLiteral("无法连接到网关，请确认 OpenClaw Gateway 正在运行")));
+            tr("无法连接到网关，请确认 OpenClaw Gateway 正在运行")));
 }
 
 QCoro::Task<QString> SetupModelViewModel::_readConfigBaseHash() {
@@ -279,7 +279,7 @@ QCoro::Task<QString> SetupModelViewModel::_readConfigBaseHash() {
                                           {"baseHash", "base_hash", "hash"});
     const QString hash = found ? LenientJson::textForm(*found).trimmed() : QString();
     if (hash.isEmpty())
-        throw SetupModelError(QStringLiteral("OpenClaw config.get 未返回 base hash"));
+        throw SetupModelError(tr("OpenClaw config.get 未返回 base hash"));
     co_return hash;
 }
 
@@ -358,14 +358,14 @@ QCoro::Task<void> SetupModelViewModel::_validateConversation(ServerConfig server
                 if (_hasAssistantText(LenientJson::member(payload, "message")))
                     outcome.complete(true);
                 else
-                    outcome.fail(SetupModelError(QStringLiteral("模型没有返回有效内容")));
+                    outcome.fail(SetupModelError(tr("模型没有返回有效内容")));
             } else if (state == QLatin1String("error")) {
                 // The gateway of today says why under "errorMessage".
                 const Json* error = LenientJson::firstPresent(payload, {"error", "errorMessage"});
                 outcome.fail(SetupModelError(error ? LenientJson::textForm(*error)
-                                                   : QStringLiteral("模型对话验证失败")));
+                                                   : tr("模型对话验证失败")));
             } else if (state == QLatin1String("aborted")) {
-                outcome.fail(SetupModelError(QString::fromUtf8(kAbortMessage)));
+                outcome.fail(SetupModelError(tr(kAbortMessage)));
             }
         })};
     const Json params = {{"sessionKey", sessionKey.toStdString()},
@@ -378,7 +378,7 @@ QCoro::Task<void> SetupModelViewModel::_validateConversation(ServerConfig server
         };
         co_await _retryingWhileUnavailable(server, send);
         co_await withTimeout(outcome, _timings.verification, [] {
-            return std::make_exception_ptr(GatewayTimeoutError(QStringLiteral("模型对话验证超时")));
+            return std::make_exception_ptr(GatewayTimeoutError(tr("模型对话验证超时")));
         });
     } catch (...) {
         failure = std::current_exception();
@@ -425,18 +425,18 @@ QString SetupModelViewModel::_friendlyError(const std::exception_ptr& failure, c
     } catch (...) {
     }
     if (containsAny({"401", "unauthorized"}))
-        return QStringLiteral("API Key 无效，请检查后重试");
+        return tr("API Key 无效，请检查后重试");
     if (containsAny({"403", "forbidden"}))
-        return QStringLiteral("API Key 没有调用该模型的权限");
+        return tr("API Key 没有调用该模型的权限");
     if (containsAny({"404", "not found"}))
-        return QStringLiteral("Base URL 或模型名称不正确");
+        return tr("Base URL 或模型名称不正确");
     if (containsAny({"429", "rate limit"}))
-        return QStringLiteral("请求受限或账户额度不足，请稍后重试");
+        return tr("请求受限或账户额度不足，请稍后重试");
     if (timedOut || text.contains(QLatin1String("timeout")))
-        return QStringLiteral("模型响应超时，请检查 Base URL 和网络");
+        return tr("模型响应超时，请检查 Base URL 和网络");
     QString reason = failureText(failure).trimmed();
     if (!apiKey.isEmpty())
         reason.replace(apiKey, QStringLiteral("***"));
-    return QStringLiteral("模型配置验证失败，请检查填写内容后重试") +
-           (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
+    return tr("模型配置验证失败，请检查填写内容后重试") +
+           (reason.isEmpty() ? QString() : tr("：") + reason);
 }

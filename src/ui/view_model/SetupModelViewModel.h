@@ -72,7 +72,7 @@ class SetupModelViewModel : public QObject {
 public:
     static const QList<SetupProviderOption>& builtInProviders();
     static constexpr const char* kTestMessage = "请仅回复：配置测试成功";
-    static constexpr const char* kAbortMessage = "模型对话验证已中止";
+    static constexpr const char* kAbortMessage = QT_TR_NOOP("模型对话验证已中止");
 
     SetupModelViewModel(GatewayRepository& gateway, ServerRepository& servers, SetupModelTimings timings = {},
                         QObject* parent = nullptr);

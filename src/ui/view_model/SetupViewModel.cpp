@@ -66,46 +66,46 @@ QString SetupViewModel::phaseName() const {
 QString SetupViewModel::statusTitle() const {
     switch (_phase) {
     case LocalSetupPhase::detecting:
-        return QStringLiteral("正在检测环境");
+        return tr("正在检测环境");
     case LocalSetupPhase::ready:
-        return QStringLiteral("本机 OpenClaw 已就绪");
+        return tr("本机 OpenClaw 已就绪");
     case LocalSetupPhase::needsStart:
-        return QStringLiteral("需要启动 OpenClaw");
+        return tr("需要启动 OpenClaw");
     case LocalSetupPhase::starting:
-        return QStringLiteral("正在启动 OpenClaw");
+        return tr("正在启动 OpenClaw");
     case LocalSetupPhase::needsInstall:
-        return QStringLiteral("需要安装 OpenClaw");
+        return tr("需要安装 OpenClaw");
     case LocalSetupPhase::installing:
-        return QStringLiteral("正在安装 OpenClaw");
+        return tr("正在安装 OpenClaw");
     case LocalSetupPhase::installed:
-        return QStringLiteral("安装完成");
+        return tr("安装完成");
     case LocalSetupPhase::error:
         break;
     }
-    return QStringLiteral("处理失败");
+    return tr("处理失败");
 }
 
 QString SetupViewModel::statusText() const {
     switch (_phase) {
     case LocalSetupPhase::detecting:
-        return QStringLiteral("检查本机是否已安装并运行 OpenClaw。");
+        return tr("检查本机是否已安装并运行 OpenClaw。");
     case LocalSetupPhase::ready:
-        return QStringLiteral("检测到网关端口 %1，可以直接开始使用。").arg(_gatewayPort.value_or(18789));
+        return tr("检测到网关端口 %1，可以直接开始使用。").arg(_gatewayPort.value_or(18789));
     case LocalSetupPhase::needsStart:
-        return QStringLiteral("已安装 OpenClaw，但本机网关暂未运行。");
+        return tr("已安装 OpenClaw，但本机网关暂未运行。");
     case LocalSetupPhase::starting:
-        return QStringLiteral("启动完成后会自动连接。");
+        return tr("启动完成后会自动连接。");
     case LocalSetupPhase::needsInstall:
-        return QStringLiteral("将使用国内镜像自动安装 Node.js 与 OpenClaw。");
+        return tr("将使用国内镜像自动安装 Node.js 与 OpenClaw。");
     case LocalSetupPhase::installing:
-        return QStringLiteral("安装过程可能需要几分钟，请保持网络连接。");
+        return tr("安装过程可能需要几分钟，请保持网络连接。");
     case LocalSetupPhase::installed:
         return QStringLiteral("OpenClaw ") + _installedVersion.value_or(QString()) +
-               QStringLiteral(" 已安装，接下来会检测网关。");
+               tr(" 已安装，接下来会检测网关。");
     case LocalSetupPhase::error:
         break;
     }
-    return _errorMessage.value_or(QStringLiteral("请重试，或检查网络与本机权限。"));
+    return _errorMessage.value_or(tr("请重试，或检查网络与本机权限。"));
 }
 
 QString SetupViewModel::statusTone() const {
@@ -130,15 +130,15 @@ bool SetupViewModel::busy() const {
 QString SetupViewModel::actionLabel() const {
     switch (_phase) {
     case LocalSetupPhase::ready:
-        return QStringLiteral("开始使用");
+        return tr("开始使用");
     case LocalSetupPhase::needsStart:
-        return QStringLiteral("启动 OpenClaw");
+        return tr("启动 OpenClaw");
     case LocalSetupPhase::needsInstall:
-        return QStringLiteral("自动安装");
+        return tr("自动安装");
     case LocalSetupPhase::installed:
-        return QStringLiteral("继续检测");
+        return tr("继续检测");
     case LocalSetupPhase::error:
-        return QStringLiteral("重试");
+        return tr("重试");
     default:
         return {};
     }
@@ -177,7 +177,7 @@ QCoro::Task<void> SetupViewModel::detectAsync() {
     _phase = LocalSetupPhase::detecting;
     _errorMessage.reset();
     _log.clear();
-    _addLog(QStringLiteral("正在检测本机 OpenClaw..."));
+    _addLog(tr("正在检测本机 OpenClaw..."));
     const Result<LocalGatewayStatus> result = co_await _repository.detectLocal();
     if (result.isError()) {
         _errorMessage = result.errorText();
@@ -187,13 +187,13 @@ QCoro::Task<void> SetupViewModel::detectAsync() {
     const LocalGatewayStatus& status = result.value();
     _gatewayPort = status.gatewayRunning ? status.port : std::nullopt;
     if (status.gatewayRunning) {
-        _addLog(QStringLiteral("已检测到本机网关（端口 %1）").arg(_gatewayPort.value_or(18789)));
+        _addLog(tr("已检测到本机网关（端口 %1）").arg(_gatewayPort.value_or(18789)));
         _setPhase(LocalSetupPhase::ready);
     } else if (status.installed) {
-        _addLog(QStringLiteral("已安装 OpenClaw，但网关未运行"));
+        _addLog(tr("已安装 OpenClaw，但网关未运行"));
         _setPhase(LocalSetupPhase::needsStart);
     } else {
-        _addLog(QStringLiteral("未检测到 OpenClaw，需要安装"));
+        _addLog(tr("未检测到 OpenClaw，需要安装"));
         _setPhase(LocalSetupPhase::needsInstall);
     }
 }
@@ -201,7 +201,7 @@ QCoro::Task<void> SetupViewModel::detectAsync() {
 QCoro::Task<bool> SetupViewModel::installAsync() {
     _phase = LocalSetupPhase::installing;
     _errorMessage.reset();
-    _addLog(QStringLiteral("开始安装 OpenClaw..."));
+    _addLog(tr("开始安装 OpenClaw..."));
     const Result<QString> result =
         co_await _repository.installOpenClaw([this](const QString& line) { _addLog(line); });
     if (result.isError()) {
@@ -210,7 +210,7 @@ QCoro::Task<bool> SetupViewModel::installAsync() {
         co_return false;
     }
     _installedVersion = result.value();
-    _addLog(QStringLiteral("OpenClaw ") + result.value() + QStringLiteral(" 安装完成"));
+    _addLog(QStringLiteral("OpenClaw ") + result.value() + tr(" 安装完成"));
     _setPhase(LocalSetupPhase::installed);
     co_return true;
 }
@@ -227,11 +227,11 @@ QCoro::Task<bool> SetupViewModel::startGatewayAsync() {
     }
     _gatewayPort = result.value().port;
     if (!result.value().gatewayRunning) {
-        _errorMessage = QStringLiteral("网关启动后仍无法连接，请稍后重试");
+        _errorMessage = tr("网关启动后仍无法连接，请稍后重试");
         _setPhase(LocalSetupPhase::error);
         co_return false;
     }
-    _addLog(QStringLiteral("OpenClaw 网关已启动（端口 %1）").arg(_gatewayPort.value_or(18789)));
+    _addLog(tr("OpenClaw 网关已启动（端口 %1）").arg(_gatewayPort.value_or(18789)));
     _setPhase(LocalSetupPhase::ready);
     co_return true;
 }
@@ -242,7 +242,7 @@ QCoro::Task<LocalConnectResult> SetupViewModel::connectLocalAsync() {
     try {
         added = co_await _repository.ensureLocalServerAdded();
     } catch (...) {
-        co_return _failed(QStringLiteral("添加本机服务器失败：") + failureText(std::current_exception()));
+        co_return _failed(tr("添加本机服务器失败：") + failureText(std::current_exception()));
     }
     if (added->isError())
         co_return _failed(added->errorText());
@@ -253,17 +253,17 @@ QCoro::Task<LocalConnectResult> SetupViewModel::connectLocalAsync() {
         co_return LocalConnectResult{LocalConnectStatus::gatewayOffline, false, message};
     }
     const ServerConfig& server = *added->value();
-    _addLog(QStringLiteral("已添加本机网关: ") + server.name + QStringLiteral(" (") +
+    _addLog(tr("已添加本机网关: ") + server.name + QStringLiteral(" (") +
             server.displayAddress() + QLatin1Char(')'));
     QList<OpenClawModel> models;
     try {
         models = co_await _models.loadModels();
     } catch (...) {
-        co_return _failed(QStringLiteral("已保存本机网关，但读取模型配置失败：") +
+        co_return _failed(tr("已保存本机网关，但读取模型配置失败：") +
                           failureText(std::current_exception()));
     }
-    _addLog(models.isEmpty() ? QStringLiteral("未检测到已配置模型，需要完成模型配置")
-                             : QStringLiteral("检测到已配置模型 %1 个").arg(models.size()));
+    _addLog(models.isEmpty() ? tr("未检测到已配置模型，需要完成模型配置")
+                             : tr("检测到已配置模型 %1 个").arg(models.size()));
     _setPhase(LocalSetupPhase::ready);
     co_return LocalConnectResult{LocalConnectStatus::saved, !models.isEmpty(), std::nullopt};
 }
@@ -277,11 +277,11 @@ LocalConnectResult SetupViewModel::_failed(const QString& message) {
 QString SetupViewModel::_describeGatewayOffline() const {
     const std::optional<LocalGatewayStatus>& status = _repository.status();
     if (!status)
-        return QStringLiteral("本机网关未在线（尚无检测结果），请先启动网关再连接");
+        return tr("本机网关未在线（尚无检测结果），请先启动网关再连接");
     if (status->installed)
-        return QStringLiteral("本机网关未在线：已安装 OpenClaw，端口探测结果：") +
-               (status->port ? QString::number(*status->port) : QStringLiteral("未发现在监听的网关端口"));
-    return QStringLiteral("本机网关未在线：未检测到 OpenClaw CLI（openclaw --version 执行失败）");
+        return tr("本机网关未在线：已安装 OpenClaw，端口探测结果：") +
+               (status->port ? QString::number(*status->port) : tr("未发现在监听的网关端口"));
+    return tr("本机网关未在线：未检测到 OpenClaw CLI（openclaw --version 执行失败）");
 }
 
 // The view model lives as long as the app, but a step may still be running when it goes at shutdown: every

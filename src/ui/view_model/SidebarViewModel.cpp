@@ -57,7 +57,7 @@ QCoro::Task<void> SidebarViewModel::createSessionAsync() {
         co_return;
     if (!_conn->connected()) {
         if (_notices)
-            _notices->showWarning(QStringLiteral("网关尚未连接"));
+            _notices->showWarning(tr("网关尚未连接"));
         co_return;
     }
     _creating = true;
@@ -75,7 +75,7 @@ QCoro::Task<void> SidebarViewModel::createSessionAsync() {
         }
     } catch (...) {
         if (self)
-            self->_showError(QStringLiteral("创建会话失败："), std::current_exception());
+            self->_showError(tr("创建会话失败："), std::current_exception());
     }
     if (self) {
         _creating = false;
@@ -108,7 +108,7 @@ QCoro::Task<void> SidebarViewModel::renameSessionAsync(QString key, QString agen
         co_await viewModel->updateSessionLabel(agent, label, key);
     } catch (...) {
         if (self)
-            self->_showError(QStringLiteral("修改会话名称失败："), std::current_exception());
+            self->_showError(tr("修改会话名称失败："), std::current_exception());
     }
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<void> SidebarViewModel::deleteSessionAsync(QString key, QString agen
         }
     } catch (...) {
         if (self)
-            self->_showError(QStringLiteral("删除会话失败："), std::current_exception());
+            self->_showError(tr("删除会话失败："), std::current_exception());
     }
     if (self) {
         _deletingKey.clear();
@@ -144,7 +144,7 @@ QCoro::Task<void> SidebarViewModel::deleteSessionAsync(QString key, QString agen
 void SidebarViewModel::sharePairing() {
     if (!_servers || !_servers->selectedServer()) {
         if (_notices)
-            _notices->showWarning(QStringLiteral("暂无可分享的网关配置"));
+            _notices->showWarning(tr("暂无可分享的网关配置"));
         return;
     }
     emit closeDrawerRequested();

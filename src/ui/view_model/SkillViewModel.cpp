@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 // What a search hit's button says, and the state's name for the screen.
@@ -22,15 +23,15 @@ struct VerdictLook {
 VerdictLook verdictLook(const ClawHubSecurityAudit& audit) {
     switch (audit.verdict) {
     case ClawHubSecurityVerdict::clean:
-        return {QStringLiteral("通过"), QStringLiteral("success")};
+        return {QCoreApplication::translate("SkillViewModel", "通过"), QStringLiteral("success")};
     case ClawHubSecurityVerdict::suspicious:
-        return {QStringLiteral("可疑"), QStringLiteral("attention")};
+        return {QCoreApplication::translate("SkillViewModel", "可疑"), QStringLiteral("attention")};
     case ClawHubSecurityVerdict::blocked:
-        return {QStringLiteral("已拦截"), QStringLiteral("danger")};
+        return {QCoreApplication::translate("SkillViewModel", "已拦截"), QStringLiteral("danger")};
     case ClawHubSecurityVerdict::unknown:
         break;
     }
-    return {audit.verdictText.value_or(QStringLiteral("未知")), QStringLiteral("outline")};
+    return {audit.verdictText.value_or(QCoreApplication::translate("SkillViewModel", "未知")), QStringLiteral("outline")};
 }
 } // namespace
 
@@ -145,11 +146,11 @@ QVariantList SkillViewModel::hitTiles() const {
                                      : isClawHubReferenceInstalled(skills, reference);
         const bool isInstalling = installing.contains(reference);
         const bool isReviewing = reviewing == reference;
-        const HitState state = isInstalled    ? HitState{"installed", "已安装"}
-                               : isInstalling ? HitState{"installing", "安装中"}
-                               : isReviewing  ? HitState{"loading", "加载中"}
-                               : installOnly  ? HitState{"install", "安装"}
-                                              : HitState{"review", "查看"};
+        const HitState state = isInstalled    ? HitState{"installed", QT_TR_NOOP("已安装")}
+                               : isInstalling ? HitState{"installing", QT_TR_NOOP("安装中")}
+                               : isReviewing  ? HitState{"loading", QT_TR_NOOP("加载中")}
+                               : installOnly  ? HitState{"install", QT_TR_NOOP("安装")}
+                                              : HitState{"review", QT_TR_NOOP("查看")};
         const bool actionable =
             usable && !isInstalled && !isReviewing && !isInstalling && (!installOnly || _clawHubCanInstall);
         const QString summary = hit.summary.value_or(QString()).trimmed();
@@ -158,7 +159,7 @@ QVariantList SkillViewModel::hitTiles() const {
                            {QStringLiteral("subtitle"), summary.isEmpty() ? reference : summary},
                            {QStringLiteral("reference"), reference},
                            {QStringLiteral("state"), QString::fromUtf8(state.name)},
-                           {QStringLiteral("stateLabel"), QString::fromUtf8(state.label)},
+                           {QStringLiteral("stateLabel"), tr(state.label)},
                            {QStringLiteral("actionable"), actionable}};
     }
     return out;

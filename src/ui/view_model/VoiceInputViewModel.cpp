@@ -9,8 +9,8 @@ VoiceInputViewModel::VoiceInputViewModel(QObject* parent) : QObject(parent), _le
 
 QString VoiceInputViewModel::label() const {
     if (!_pressed)
-        return QStringLiteral("按住说话");
-    return _cancelling ? QStringLiteral("松开手指，取消发送") : QStringLiteral("松开发送，上滑取消");
+        return tr("按住说话");
+    return _cancelling ? tr("松开手指，取消发送") : tr("松开发送，上滑取消");
 }
 
 void VoiceInputViewModel::press(qreal y) {

@@ -17,8 +17,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcVoice, "VoiceScreen")
 }
 
-const QString VoiceViewModel::kNoMicrophoneText = QStringLiteral("未检测到可用麦克风输入设备");
-
 VoiceViewModel::VoiceViewModel(ChatViewModel& chat, SpeechRecognizer& recognizer, EdgeTTSUtil& tts,
                                SettingRepository& settings, Notices& notices, QObject* parent)
     : QObject(parent), _chat(chat), _recognizer(recognizer), _tts(tts), _settings(settings),
@@ -71,7 +69,7 @@ void VoiceViewModel::_followRecognizer() {
     connect(&_recognizer, &SpeechRecognizer::failed, this, [this](QObject* owner, const QString& error) {
         if (owner != this || !_open)
             return;
-        if (error == kNoMicrophoneText)
+        if (error == SpeechRecognizer::noMicrophoneText())
             emit microphoneMissing();
         else
             _notices.showError(error);

@@ -31,7 +31,6 @@ class VoiceViewModel : public QObject {
 
 public:
     // The recogniser's text for a machine without a usable microphone; the screen answers it with a dialog.
-    static const QString kNoMicrophoneText; // "未检测到可用麦克风输入设备"
 
     VoiceViewModel(ChatViewModel& chat, SpeechRecognizer& recognizer, EdgeTTSUtil& tts,
                    SettingRepository& settings, Notices& notices, QObject* parent = nullptr);

@@ -61,11 +61,11 @@ AppDialog {
         baseUrlField.text = ""
     }
     function save() {
-        dialog.providerError = dialog.selectedId === "" ? "请选择 Provider" : ""
-        dialog.modelError = modelField.text.trim() === "" ? "请输入" + modelField.label : ""
-        dialog.apiKeyError = apiKeyField.text.trim() === "" ? "请输入" + apiKeyField.label : ""
+        dialog.providerError = dialog.selectedId === "" ? qsTr("请选择 Provider") : ""
+        dialog.modelError = modelField.text.trim() === "" ? qsTr("请输入%1").arg(modelField.label) : ""
+        dialog.apiKeyError = apiKeyField.text.trim() === "" ? qsTr("请输入%1").arg(apiKeyField.label) : ""
         if (dialog.selectedId === "") {
-            Notices.showWarning("请选择提供商")
+            Notices.showWarning(qsTr("请选择提供商"))
             return
         }
         if (dialog.modelError !== "" || dialog.apiKeyError !== "")
@@ -75,7 +75,7 @@ AppDialog {
     }
 
     width: Math.min(440, parent ? parent.width - 48 : 440)
-    title: dialog.editing ? "编辑模型" : "添加模型"
+    title: dialog.editing ? qsTr("编辑模型") : qsTr("添加模型")
 
     Connections {
         target: ModelListViewModel
@@ -113,9 +113,9 @@ AppDialog {
                 objectName: "providerBox"
                 Layout.fillWidth: true
                 visible: !dialog.loadingProviders
-                model: dialog.providers.map(p => p.name).concat(["自定义..."])
+                model: dialog.providers.map(p => p.name).concat([qsTr("自定义...")])
                 currentIndex: dialog.indexOfProvider(dialog.selectedId)
-                displayText: currentIndex < 0 ? "选择模型提供商" : currentText
+                displayText: currentIndex < 0 ? qsTr("选择模型提供商") : currentText
                 font.capitalization: Font.MixedCase
                 Accessible.role: Accessible.ComboBox
                 Accessible.name: "Provider"
@@ -142,7 +142,7 @@ AppDialog {
             id: baseUrlField
             objectName: "baseUrlField"
             visible: dialog.knownAddresses.length < 2
-            label: "Base URL（可选）"
+            label: qsTr("Base URL（可选）")
             placeholder: "https://..."
             onEdited: (value) => text = value
         }
@@ -151,7 +151,7 @@ AppDialog {
             visible: dialog.knownAddresses.length >= 2
             spacing: Theme.spacingXs
             Label {
-                text: "Base URL（可选）"
+                text: qsTr("Base URL（可选）")
                 color: Theme.textOnSurfaceVariant
                 font.pixelSize: Theme.fontSmall + 1
             }
@@ -161,10 +161,10 @@ AppDialog {
                 Layout.fillWidth: true
                 model: dialog.knownAddresses
                 currentIndex: dialog.knownAddresses.indexOf(baseUrlField.text)
-                displayText: currentIndex < 0 ? "选择接口地址" : currentText
+                displayText: currentIndex < 0 ? qsTr("选择接口地址") : currentText
                 font.capitalization: Font.MixedCase
                 Accessible.role: Accessible.ComboBox
-                Accessible.name: "Base URL（可选）"
+                Accessible.name: qsTr("Base URL（可选）")
                 Accessible.onPressAction: addressBox.popup.open()
                 onActivated: (index) => baseUrlField.text = dialog.knownAddresses[index]
             }
@@ -172,8 +172,8 @@ AppDialog {
         FormTextField {
             id: modelField
             objectName: "modelIdField"
-            label: "模型名称"
-            placeholder: "例如 gpt-4o"
+            label: qsTr("模型名称")
+            placeholder: qsTr("例如 gpt-4o")
             error: dialog.modelError
             onEdited: (value) => { text = value; dialog.modelError = "" }
         }
@@ -191,7 +191,7 @@ AppDialog {
     footer: DialogButtonBox {
         Button {
             objectName: "addModelCancel"
-            text: "取消"
+            text: qsTr("取消")
             flat: true
             Accessible.name: text
             Accessible.onPressAction: dialog.close()
@@ -199,7 +199,7 @@ AppDialog {
         }
         Button {
             objectName: "addModelSave"
-            text: "保存"
+            text: qsTr("保存")
             flat: true
             Accessible.name: text
             Accessible.onPressAction: dialog.save()
@@ -211,27 +211,27 @@ AppDialog {
         id: customDialog
         objectName: "customProviderDialog"
         width: Math.min(360, dialog.parent ? dialog.parent.width - 48 : 360)
-        title: "输入自定义 Provider"
+        title: qsTr("输入自定义 Provider")
         onOpened: customField.text = ""
         FormTextField {
             id: customField
             objectName: "customProviderField"
             width: parent.width
             label: "Provider ID"
-            placeholder: "例如 custom-provider"
+            placeholder: qsTr("例如 custom-provider")
             onEdited: (value) => text = value
         }
         footer: DialogButtonBox {
             Button {
                 objectName: "customProviderCancel"
-                text: "取消"
+                text: qsTr("取消")
                 flat: true
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "customProviderConfirm"
-                text: "确定"
+                text: qsTr("确定")
                 flat: true
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -21,7 +21,7 @@ ToolBar {
         anchors.left: parent.left
         anchors.leftMargin: Theme.spacingXs
         anchors.verticalCenter: parent.verticalCenter
-        tip: "返回"
+        tip: qsTr("返回")
         iconPath: "M 20 12 L 5 12 M 11 5 L 4 12 L 11 19"
         iconSize: 24
         onActivated: titleBar.goBack()

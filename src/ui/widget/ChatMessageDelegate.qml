@@ -171,7 +171,7 @@ Item {
                 }
                 // The loader's own message names the address, access token included: a fixed text stands in.
                 Label {
-                    text: "图片加载失败"
+                    text: qsTr("图片加载失败")
                     color: Theme.error
                     font.pixelSize: Theme.fontSmall + 1
                 }
@@ -235,7 +235,7 @@ Item {
                         font.weight: Font.Medium
                     }
                     Label {
-                        text: "点击打开"
+                        text: qsTr("点击打开")
                         color: Theme.outline
                         font.pixelSize: Theme.fontSmall
                     }

@@ -8,6 +8,8 @@ ColumnLayout {
     id: field
     property alias label: caption.text
     property var options: []
+    // How a choice reads on screen; the value itself is what the field reports.
+    property var shownAs: value => value
     property string current
     signal chosen(string value)
 
@@ -22,7 +24,8 @@ ColumnLayout {
         id: box
         objectName: field.objectName + "Box"
         Layout.fillWidth: true
-        model: field.options
+        model: field.options.map(value => ({ text: field.shownAs(value), value: value }))
+        textRole: "text"
         currentIndex: field.options.indexOf(field.current)
         font.capitalization: Font.MixedCase
         Accessible.role: Accessible.ComboBox

@@ -22,7 +22,7 @@ AppDialog {
     }
 
     width: Math.min(440, parent ? parent.width - 48 : 440)
-    title: "查看 ClawHub 技能"
+    title: qsTr("查看 ClawHub 技能")
     onAccepted: dialog.answer = true
     onRejected: dialog.answer = false
     onClosed: dialog.answered(dialog.answer)
@@ -79,7 +79,7 @@ AppDialog {
             visible: (dialog.review.verdict ?? "") !== ""
             spacing: Theme.spacingS
             Label {
-                text: "安全审核"
+                text: qsTr("安全审核")
                 color: Theme.outline
             }
             Label {
@@ -93,21 +93,21 @@ AppDialog {
         RowLayout {
             Layout.fillWidth: true
             visible: (dialog.review.downloads ?? "") !== "" || (dialog.review.updatedAt ?? "") !== ""
-            Fact { label: "下载"; value: dialog.review.downloads ?? "" }
-            Fact { label: "最近更新"; value: dialog.review.updatedAt ?? "" }
+            Fact { label: qsTr("下载"); value: dialog.review.downloads ?? "" }
+            Fact { label: qsTr("最近更新"); value: dialog.review.updatedAt ?? "" }
         }
-        Fact { label: "安装标识"; value: dialog.review.reference ?? ""; exact: true }
+        Fact { label: qsTr("安装标识"); value: dialog.review.reference ?? ""; exact: true }
         RowLayout {
             Layout.fillWidth: true
-            Fact { label: "版本"; value: dialog.review.version ?? "" }
-            Fact { label: "发布者"; value: dialog.review.publisher ?? "" }
+            Fact { label: qsTr("版本"); value: dialog.review.version ?? "" }
+            Fact { label: qsTr("发布者"); value: dialog.review.publisher ?? "" }
         }
     }
 
     footer: DialogButtonBox {
         Button {
             objectName: "reviewCancel"
-            text: "取消"
+            text: qsTr("取消")
             flat: true
             Accessible.name: text
             Accessible.onPressAction: dialog.reject()
@@ -115,7 +115,7 @@ AppDialog {
         }
         Button {
             objectName: "reviewInstall"
-            text: "验证并安装"
+            text: qsTr("验证并安装")
             flat: true
             Material.foreground: Theme.primary
             Accessible.name: text

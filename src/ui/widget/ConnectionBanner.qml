@@ -19,7 +19,7 @@ Rectangle {
     implicitHeight: content.implicitHeight + 20
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: heading.text + "：" + message
+    Accessible.name: heading.text + qsTr("：") + message
 
     ColumnLayout {
         id: content
@@ -45,7 +45,7 @@ Rectangle {
                 id: heading
                 objectName: "connectionBannerHeading"
                 Layout.fillWidth: true
-                text: banner.reconnecting ? "正在重连" : "连接失败"
+                text: banner.reconnecting ? qsTr("正在重连") : qsTr("连接失败")
                 color: banner.tone
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
@@ -53,7 +53,7 @@ Rectangle {
             Button {
                 objectName: "connectionBannerRetry"
                 visible: !banner.reconnecting
-                text: "重试"
+                text: qsTr("重试")
                 flat: true
                 Layout.preferredHeight: 34
                 topInset: 0

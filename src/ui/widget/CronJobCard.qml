@@ -124,7 +124,7 @@ Rectangle {
             }
             Button {
                 objectName: "cronRunButton"
-                text: "立即运行"
+                text: qsTr("立即运行")
                 flat: true
                 enabled: !card.busy
                 font.capitalization: Font.MixedCase

@@ -128,7 +128,7 @@ Rectangle {
                     objectName: "attachButton"
                     Layout.alignment: Qt.AlignBottom
                     iconPath: Icons.attach
-                    ToolTip.text: "添加附件"
+                    ToolTip.text: qsTr("添加附件")
                     onClicked: composer.attachmentRequested()
                 }
 
@@ -145,7 +145,7 @@ Rectangle {
                     TextArea {
                         id: input
                         objectName: "composerInput"
-                        placeholderText: "说点什么..."
+                        placeholderText: qsTr("说点什么...")
                         wrapMode: TextEdit.Wrap
                         selectByMouse: true
                         font.pixelSize: Theme.fontBody + 1
@@ -156,7 +156,7 @@ Rectangle {
                         leftPadding: Theme.spacingXs
                         rightPadding: Theme.spacingXs
                         background: null
-                        Accessible.name: "消息"
+                        Accessible.name: qsTr("消息")
                         FontMetrics { id: metrics; font: input.font }
                         Keys.onPressed: (event) => {
                             if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
@@ -184,7 +184,7 @@ Rectangle {
                     filledIcon: true
                     tint: Theme.textOnPrimary
                     fill: Theme.primary
-                    ToolTip.text: "打断"
+                    ToolTip.text: qsTr("打断")
                     onClicked: composer.stopRequested()
                 }
                 ComposerIconButton {
@@ -195,7 +195,7 @@ Rectangle {
                     iconPath: Icons.send
                     tint: enabled ? Theme.textOnPrimary : Theme.outline
                     fill: enabled ? Theme.primary : "transparent"
-                    ToolTip.text: "发送"
+                    ToolTip.text: qsTr("发送")
                     onClicked: composer._handleSubmitted(input.text)
                 }
                 ComposerIconButton {
@@ -203,7 +203,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignBottom
                     visible: !composer.running && (composer.voiceMode || input.text.length === 0)
                     iconPath: composer.voiceMode ? Icons.keyboard : Icons.mic
-                    ToolTip.text: composer.voiceMode ? "切换键盘输入" : "语音输入"
+                    ToolTip.text: composer.voiceMode ? qsTr("切换键盘输入") : qsTr("语音输入")
                     onClicked: composer._toggleInputMode()
                 }
             }
@@ -237,7 +237,7 @@ Rectangle {
                     border.width: 1
                     Label {
                         anchors.centerIn: parent
-                        text: "松开鼠标，把文件路径插入输入框"
+                        text: qsTr("松开鼠标，把文件路径插入输入框")
                         color: Theme.textOnSurface
                     }
                 }

@@ -32,7 +32,7 @@ AppDialog {
         return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate()
     }
 
-    title: "选择日期"
+    title: qsTr("选择日期")
     width: 340
 
     ColumnLayout {
@@ -42,7 +42,7 @@ AppDialog {
             Layout.fillWidth: true
             IconToolButton {
                 objectName: "datePrevMonth"
-                tip: "上个月"
+                tip: qsTr("上个月")
                 iconPath: Icons.chevronLeft
                 iconSize: 24
                 onActivated: dialog.shiftMonth(-1)
@@ -51,13 +51,13 @@ AppDialog {
                 objectName: "dateMonthTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: dialog.year + "年" + (dialog.month + 1) + "月"
+                text: qsTr("%1年%2月").arg(dialog.year).arg(dialog.month + 1)
                 color: Theme.textOnSurface
                 font.pixelSize: Theme.fontBody + 1
             }
             IconToolButton {
                 objectName: "dateNextMonth"
-                tip: "下个月"
+                tip: qsTr("下个月")
                 iconPath: Icons.chevronRight
                 iconSize: 24
                 onActivated: dialog.shiftMonth(1)
@@ -117,14 +117,14 @@ AppDialog {
     footer: DialogButtonBox {
         Button {
             objectName: "dateCancel"
-            text: "取消"
+            text: qsTr("取消")
             flat: true
             Accessible.name: text
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
             objectName: "dateConfirm"
-            text: "确定"
+            text: qsTr("确定")
             flat: true
             Accessible.name: text
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

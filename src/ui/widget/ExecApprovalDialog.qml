@@ -21,7 +21,7 @@ AppDialog {
     visible: ExecApprovalViewModel.pending
     closePolicy: Popup.NoAutoClose
     width: Math.min(560, parent ? parent.width - 2 * Theme.spacingXl : 560)
-    title: "智能体请求执行命令"
+    title: qsTr("智能体请求执行命令")
 
     component Fact: RowLayout {
         property string label
@@ -63,7 +63,7 @@ AppDialog {
 
         Label {
             Layout.fillWidth: true
-            text: "它要在网关所在的主机上运行下面这条命令，请确认后再放行。"
+            text: qsTr("它要在网关所在的主机上运行下面这条命令，请确认后再放行。")
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
@@ -115,7 +115,7 @@ AppDialog {
                 width: 32
                 height: 32
                 padding: 6
-                tip: "复制命令"
+                tip: qsTr("复制命令")
                 iconPath: Icons.copy
                 iconSize: 18
                 iconColor: Theme.textOnSurfaceVariant
@@ -139,15 +139,15 @@ AppDialog {
             wrapMode: Text.Wrap
             color: Theme.warning
         }
-        Fact { label: "智能体"; value: dialog.request.agent ?? "" }
-        Fact { label: "会话"; value: dialog.request.session ?? "" }
-        Fact { label: "工作目录"; value: dialog.request.cwd ?? "" }
-        Fact { label: "剩余时间"; value: ExecApprovalViewModel.countdown }
+        Fact { label: qsTr("智能体"); value: dialog.request.agent ?? "" }
+        Fact { label: qsTr("会话"); value: dialog.request.session ?? "" }
+        Fact { label: qsTr("工作目录"); value: dialog.request.cwd ?? "" }
+        Fact { label: qsTr("剩余时间"); value: ExecApprovalViewModel.countdown }
         Label {
             objectName: "approvalQueue"
             Layout.fillWidth: true
             visible: ExecApprovalViewModel.waitingBehind > 0
-            text: "之后还有 " + ExecApprovalViewModel.waitingBehind + " 条请求等待审批"
+            text: qsTr("之后还有 %1 条请求等待审批").arg(ExecApprovalViewModel.waitingBehind)
             color: Theme.outline
             font.pixelSize: Theme.fontSmall
         }
@@ -158,20 +158,20 @@ AppDialog {
         Item { Layout.fillWidth: true }
         Answer {
             objectName: "approvalDeny"
-            text: "拒绝"
+            text: qsTr("拒绝")
             tone: Theme.danger
             onChosen: ExecApprovalViewModel.deny()
         }
         Answer {
             objectName: "approvalAllowAlways"
             visible: dialog.request.canAllowAlways === true
-            text: "总是允许"
+            text: qsTr("总是允许")
             onChosen: ExecApprovalViewModel.allowAlways()
         }
         Answer {
             objectName: "approvalAllowOnce"
             Layout.rightMargin: Theme.spacingM
-            text: "允许一次"
+            text: qsTr("允许一次")
             tone: Theme.primary
             onChosen: ExecApprovalViewModel.allowOnce()
         }

@@ -136,7 +136,7 @@ Item {
                 padding: 6
                 // Shown while the pointer is over the panel; reachable by keyboard all the time.
                 opacity: pointer.hovered || hovered || activeFocus ? 1 : 0
-                tip: "复制"
+                tip: qsTr("复制")
                 iconPath: Icons.copy
                 iconSize: 20
                 iconStrokeWidth: 1.8

@@ -12,7 +12,7 @@ AppDialog {
     objectName: "micDeviceDialog"
 
     width: Math.min(420, parent ? parent.width - 48 : 420)
-    title: "麦克风无法使用"
+    title: qsTr("麦克风无法使用")
 
     MicDeviceDialogViewModel {
         id: opener
@@ -21,7 +21,7 @@ AppDialog {
     Label {
         objectName: "micDeviceDialogText"
         width: parent.width
-        text: "没有收到麦克风音频。可能是系统未允许桌面应用使用麦克风，也可能是麦克风被其他程序占用或设备异常。"
+        text: qsTr("没有收到麦克风音频。可能是系统未允许桌面应用使用麦克风，也可能是麦克风被其他程序占用或设备异常。")
         wrapMode: Text.Wrap
         color: Theme.textOnSurfaceVariant
     }
@@ -29,7 +29,7 @@ AppDialog {
     footer: DialogButtonBox {
         Button {
             objectName: "micDeviceDialogClose"
-            text: "知道了"
+            text: qsTr("知道了")
             flat: true
             Accessible.name: text
             Accessible.onPressAction: dialog.reject()
@@ -38,7 +38,7 @@ AppDialog {
         Button {
             objectName: "micDeviceDialogSettings"
             visible: opener.canOpenSettings
-            text: "跳到设置"
+            text: qsTr("跳到设置")
             flat: true
             Material.foreground: Theme.primary
             Accessible.name: text

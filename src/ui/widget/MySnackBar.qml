@@ -191,7 +191,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             enabled: !bar.closing
             Accessible.role: Accessible.Button
-            Accessible.name: "关闭"
+            Accessible.name: qsTr("关闭")
             Accessible.onPressAction: bar.close()
             onClicked: bar.close()
             contentItem: Text {

@@ -14,7 +14,7 @@ Rectangle {
     focus: visible
 
     Accessible.role: Accessible.ProgressBar
-    Accessible.name: Notices.progressText.length > 0 ? Notices.progressText : "请稍候"
+    Accessible.name: Notices.progressText.length > 0 ? Notices.progressText : qsTr("请稍候")
 
     Keys.onPressed: event => event.accepted = true
 

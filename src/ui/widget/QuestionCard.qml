@@ -71,7 +71,7 @@ Rectangle {
             Label {
                 objectName: "questionStep"
                 visible: card.steps > 1
-                text: "第 " + (card.step + 1) + "/" + card.steps + " 题"
+                text: qsTr("第 %1/%2 题").arg(card.step + 1).arg(card.steps)
                 color: Theme.outline
                 font.pixelSize: Theme.fontSmall
             }
@@ -79,13 +79,13 @@ Rectangle {
             Label {
                 objectName: "questionQueue"
                 visible: card.waitingBehind > 0
-                text: "之后还有 " + card.waitingBehind + " 个提问"
+                text: qsTr("之后还有 %1 个提问").arg(card.waitingBehind)
                 color: Theme.outline
                 font.pixelSize: Theme.fontSmall
             }
             Label {
                 objectName: "questionCountdown"
-                text: "剩余 " + card.countdown
+                text: qsTr("剩余 %1").arg(card.countdown)
                 color: Theme.outline
                 font.pixelSize: Theme.fontSmall
             }
@@ -118,7 +118,7 @@ Rectangle {
                     Material.background: checked ? Theme.primaryContainer : Theme.surfaceContainer
                     Material.foreground: Theme.textOnSurface
                     Accessible.role: card.multiSelect ? Accessible.CheckBox : Accessible.Button
-                    Accessible.name: modelData.description !== "" ? text + "：" + modelData.description : text
+                    Accessible.name: modelData.description !== "" ? text + qsTr("：") + modelData.description : text
                     Accessible.onPressAction: card.choose(index)
                     onClicked: card.choose(index)
                     contentItem: ColumnLayout {
@@ -146,7 +146,7 @@ Rectangle {
                 objectName: "questionOther"
                 visible: card.allowsOther && !card.textShown
                 enabled: !card.resolving
-                text: "其他…"
+                text: qsTr("其他…")
                 flat: true
                 Material.foreground: Theme.primary
                 Accessible.role: Accessible.Button
@@ -167,7 +167,7 @@ Rectangle {
             enabled: !card.resolving
             echoMode: card.secret ? TextInput.Password : TextInput.Normal
             inputMethodHints: card.secret ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText : Qt.ImhNone
-            placeholderText: card.secret ? "输入内容（不会显示）" : "输入你的回答"
+            placeholderText: card.secret ? qsTr("输入内容（不会显示）") : qsTr("输入你的回答")
             Accessible.name: placeholderText
             onAccepted: card.confirm(text)
         }
@@ -188,7 +188,7 @@ Rectangle {
             Action {
                 objectName: "questionBack"
                 visible: card.step > 0
-                text: "上一题"
+                text: qsTr("上一题")
                 onChosen: card.back()
             }
             Item { Layout.fillWidth: true }
@@ -201,14 +201,14 @@ Rectangle {
             }
             Action {
                 objectName: "questionSkip"
-                text: "跳过"
+                text: qsTr("跳过")
                 Material.foreground: Theme.textOnSurfaceVariant
                 onChosen: card.skip()
             }
             Action {
                 objectName: "questionConfirm"
                 visible: card.multiSelect || card.textShown
-                text: "确定"
+                text: qsTr("确定")
                 Material.foreground: Theme.primary
                 onChosen: card.confirm(answerField.text)
             }

@@ -31,14 +31,14 @@ AppDialog {
     }
 
     width: Math.min(380, parent ? parent.width - 48 : 380)
-    title: "修改会话名称"
+    title: qsTr("修改会话名称")
     onOpened: field.forceActiveFocus()
 
     ColumnLayout {
         width: parent.width
         spacing: Theme.spacingXs
         Label {
-            text: "会话名称"
+            text: qsTr("会话名称")
             color: dialog.invalid ? Theme.error : Theme.primary
             font.pixelSize: Theme.fontSmall
         }
@@ -46,17 +46,17 @@ AppDialog {
             id: field
             objectName: "renameField"
             Layout.fillWidth: true
-            placeholderText: "请输入会话名称"
+            placeholderText: qsTr("请输入会话名称")
             maximumLength: 80
             selectByMouse: true
-            Accessible.name: "会话名称"
+            Accessible.name: qsTr("会话名称")
             onTextEdited: dialog.invalid = false
             onAccepted: dialog.save()
         }
         Label {
             objectName: "renameError"
             visible: dialog.invalid
-            text: "请输入会话名称"
+            text: qsTr("请输入会话名称")
             color: Theme.error
             font.pixelSize: Theme.fontSmall
         }
@@ -65,13 +65,13 @@ AppDialog {
     footer: DialogButtonBox {
         Button {
             objectName: "renameCancel"
-            text: "取消"
+            text: qsTr("取消")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
             objectName: "renameSave"
-            text: "保存"
+            text: qsTr("保存")
             flat: true
             // Saving validates first, so this button does not close the dialog by its role.
             onClicked: dialog.save()

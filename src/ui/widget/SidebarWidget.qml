@@ -84,7 +84,7 @@ Rectangle {
             }
             IconToolButton {
                 objectName: "sidebarSettings"
-                tip: "设置"
+                tip: qsTr("设置")
                 iconPath: Icons.settings
                 iconSize: 20
                 iconColor: Theme.textOnSurfaceVariant
@@ -94,10 +94,10 @@ Rectangle {
 
         Repeater {
             model: [
-                { text: "聊天", icon: Icons.home, index: 0, path: "/index" },
-                { text: "技能", icon: Icons.extension, index: 3, path: "/skill" },
-                { text: "定时任务", icon: Icons.schedule, index: 1, path: "/cron" },
-                { text: "网关管理", icon: Icons.server, index: 2, path: "/server_list" }
+                { text: qsTr("聊天"), icon: Icons.home, index: 0, path: "/index" },
+                { text: qsTr("技能"), icon: Icons.extension, index: 3, path: "/skill" },
+                { text: qsTr("定时任务"), icon: Icons.schedule, index: 1, path: "/cron" },
+                { text: qsTr("网关管理"), icon: Icons.server, index: 2, path: "/server_list" }
             ]
             delegate: SideButton {
                 required property var modelData
@@ -116,7 +116,7 @@ Rectangle {
             Layout.topMargin: Theme.spacingS
             Layout.preferredHeight: 44
             enabled: !sidebarState.creating
-            text: sidebarState.creating ? "创建中..." : "新建会话"
+            text: sidebarState.creating ? qsTr("创建中...") : qsTr("新建会话")
             Material.background: Theme.primaryContainer
             Material.foreground: Theme.textOnPrimaryContainer
             Accessible.role: Accessible.Button
@@ -155,7 +155,7 @@ Rectangle {
             Layout.topMargin: Theme.spacingM
             Layout.leftMargin: Theme.spacingS
             Layout.bottomMargin: Theme.spacingXxs
-            text: "最近"
+            text: qsTr("最近")
             color: Theme.outline
             font.pixelSize: Theme.fontSmall
         }
@@ -230,7 +230,7 @@ Rectangle {
                         rightPadding: Theme.spacingXs + 2
                         Layout.minimumWidth: 20
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: waiting + " 个提问待回答"
+                        Accessible.name: qsTr("%1 个提问待回答").arg(waiting)
                         background: Rectangle {
                             radius: height / 2
                             color: Theme.attention
@@ -243,7 +243,7 @@ Rectangle {
                 objectName: "sessionListEmpty"
                 anchors.centerIn: parent
                 visible: sessionList.count === 0
-                text: "暂无会话"
+                text: qsTr("暂无会话")
                 color: Theme.outline
             }
         }
@@ -257,7 +257,7 @@ Rectangle {
         IconToolButton {
             objectName: "pairingButton"
             Layout.alignment: Qt.AlignRight
-            tip: "配对设备"
+            tip: qsTr("配对设备")
             iconPath: Icons.phone
             iconSize: 20
             iconColor: Theme.textOnSurfaceVariant
@@ -277,12 +277,12 @@ Rectangle {
 
         MenuItem {
             objectName: "sessionMenuRename"
-            text: "改名"
+            text: qsTr("改名")
             onTriggered: renameDialog.openFor(sessionMenu.entry)
         }
         MenuItem {
             objectName: "sessionMenuDelete"
-            text: "删除"
+            text: qsTr("删除")
             Material.foreground: Theme.danger
             onTriggered: deleteDialog.openFor(sessionMenu.entry)
         }
@@ -303,13 +303,13 @@ Rectangle {
         }
 
         width: Math.min(360, parent ? parent.width - 48 : 360)
-        title: "确认删除"
+        title: qsTr("确认删除")
 
         Label {
             objectName: "deleteDialogText"
             width: parent.width
             textFormat: Text.PlainText
-            text: "确认删除 " + (deleteDialog.entry.displayName || deleteDialog.entry.key) + " 吗？"
+            text: qsTr("确认删除 %1 吗？").arg((deleteDialog.entry.displayName || deleteDialog.entry.key))
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
@@ -317,13 +317,13 @@ Rectangle {
         footer: DialogButtonBox {
             Button {
                 objectName: "deleteDialogCancel"
-                text: "取消"
+                text: qsTr("取消")
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "deleteDialogConfirm"
-                text: "删除"
+                text: qsTr("删除")
                 flat: true
                 Material.foreground: Theme.danger
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

@@ -69,7 +69,7 @@ Drawer {
             objectName: "skillSheetGone"
             Layout.fillWidth: true
             visible: !sheet.tile
-            text: "技能已不存在，请刷新列表"
+            text: qsTr("技能已不存在，请刷新列表")
             horizontalAlignment: Text.AlignHCenter
             color: Theme.textOnSurfaceVariant
         }
@@ -121,7 +121,7 @@ Drawer {
             visible: !!sheet.tile
             Layout.fillWidth: true
             textFormat: Text.PlainText
-            text: sheet.tile && sheet.tile.description !== "" ? sheet.tile.description : "该技能没有提供描述。"
+            text: sheet.tile && sheet.tile.description !== "" ? sheet.tile.description : qsTr("该技能没有提供描述。")
             wrapMode: Text.Wrap
             color: Theme.textOnSurfaceVariant
         }
@@ -153,8 +153,8 @@ Drawer {
                     textFormat: Text.PlainText
                     text: {
                         const labels = sheet.tile ? sheet.tile.missingLabels : []
-                        return labels.length > 0 ? "该技能已启用，但还缺少：\n" + labels.join("\n")
-                                                 : "该技能已启用，但当前环境还跑不起来（依赖或密钥未就绪）。"
+                        return labels.length > 0 ? qsTr("该技能已启用，但还缺少：\n") + labels.join("\n")
+                                                 : qsTr("该技能已启用，但当前环境还跑不起来（依赖或密钥未就绪）。")
                     }
                     wrapMode: Text.Wrap
                     color: Theme.attention
@@ -167,7 +167,7 @@ Drawer {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
-                text: "启用"
+                text: qsTr("启用")
                 color: Theme.textOnSurface
             }
             ToggleSwitch {
@@ -175,7 +175,7 @@ Drawer {
                 objectName: "skillSheetSwitch"
                 checked: sheet.shownEnabled
                 enabled: sheet.switchable
-                Accessible.name: "启用"
+                Accessible.name: qsTr("启用")
                 Accessible.onPressAction: if (toggle.enabled) sheet.switched(sheet.skillKey, !sheet.shownEnabled)
                 onToggled: {
                     toggle.checked = Qt.binding(() => sheet.shownEnabled)
@@ -187,7 +187,7 @@ Drawer {
         PillButton {
             objectName: "skillSheetClose"
             Layout.fillWidth: true
-            text: "关闭"
+            text: qsTr("关闭")
             outlined: true
             Accessible.onPressAction: sheet.close()
             onClicked: sheet.close()

@@ -67,7 +67,7 @@ ItemDelegate {
             objectName: "skillTileSwitch"
             checked: tile.shownEnabled
             enabled: tile.switchable
-            Accessible.name: "启用 " + (tile.skill.name ?? "")
+            Accessible.name: qsTr("启用 %1").arg(tile.skill.name ?? "")
             Accessible.onPressAction: toggle.flip()
             function flip() {
                 if (!toggle.enabled)

@@ -14,7 +14,7 @@ AppDialog {
         dialog.open()
     }
 
-    title: "选择时间"
+    title: qsTr("选择时间")
     width: 300
 
     component Wheel: Tumbler {
@@ -45,7 +45,7 @@ AppDialog {
         Wheel {
             id: hours
             objectName: "timeHours"
-            unit: "时"
+            unit: qsTr("时")
             model: 24
         }
         Label {
@@ -56,7 +56,7 @@ AppDialog {
         Wheel {
             id: minutes
             objectName: "timeMinutes"
-            unit: "分"
+            unit: qsTr("分")
             model: 60
         }
     }
@@ -64,14 +64,14 @@ AppDialog {
     footer: DialogButtonBox {
         Button {
             objectName: "timeCancel"
-            text: "取消"
+            text: qsTr("取消")
             flat: true
             Accessible.name: text
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
             objectName: "timeConfirm"
-            text: "确定"
+            text: qsTr("确定")
             flat: true
             Accessible.name: text
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

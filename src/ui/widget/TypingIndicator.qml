@@ -12,7 +12,7 @@ Rectangle {
     radius: 18
     color: Theme.surfaceContainerHigh
     Accessible.role: Accessible.Indicator
-    Accessible.name: "正在输入"
+    Accessible.name: qsTr("正在输入")
 
     // The raised dot; the fourth step is a rest with all three down.
     property int step: 0

@@ -27,7 +27,7 @@ Item {
         onStarted: button.startRequested()
         onStopped: button.stopRequested()
         onCancelled: {
-            Notices.showToast("取消发送")
+            Notices.showToast(qsTr("取消发送"))
             button.cancelRequested()
         }
     }

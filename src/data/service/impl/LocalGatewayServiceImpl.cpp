@@ -8,6 +8,7 @@
 #include "util/Result.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
 const Json* memberOf(const Json* object, const char* key) {
@@ -34,7 +35,7 @@ QCoro::Task<std::optional<QString>> LocalGatewayServiceImpl::_resolveOpenClaw() 
 QCoro::Task<QString> LocalGatewayServiceImpl::_requireOpenClaw() {
     const std::optional<QString> openclaw = co_await _resolveOpenClaw();
     if (!openclaw)
-        throw AppException(QStringLiteral("未找到可执行的 ") + _environment.openClawProgramName());
+        throw AppException(QCoreApplication::translate("LocalGatewayServiceImpl", "未找到可执行的 ") + _environment.openClawProgramName());
     co_return *openclaw;
 }
 
@@ -71,7 +72,7 @@ QCoro::Task<LocalGatewayServiceStatus> LocalGatewayServiceImpl::queryGatewayStat
 
 QCoro::Task<int> LocalGatewayServiceImpl::startGateway(OpenClawLog log) {
     try {
-        log(QStringLiteral("正在启动 OpenClaw 网关..."));
+        log(QCoreApplication::translate("LocalGatewayServiceImpl", "正在启动 OpenClaw 网关..."));
         _lastStartupFailure.reset();
         co_await _environment.ensureGatewayTokenForLan();
         const QString openclaw = co_await _requireOpenClaw();
@@ -130,9 +131,9 @@ void LocalGatewayServiceImpl::_classifyGatewayStartupLine(const QString& line) {
 
 void LocalGatewayServiceImpl::_reportGatewayStartFailure(int code, const OpenClawLog& log) {
     if (_lastStartupFailure)
-        log(QStringLiteral("网关启动失败：") + *_lastStartupFailure);
+        log(QCoreApplication::translate("LocalGatewayServiceImpl", "网关启动失败：") + *_lastStartupFailure);
     else
-        log(QStringLiteral("网关启动失败（exit code %1），CLI 输出中未识别到具体原因").arg(code));
+        log(QCoreApplication::translate("LocalGatewayServiceImpl", "网关启动失败（exit code %1），CLI 输出中未识别到具体原因").arg(code));
 }
 
 QCoro::Task<LocalGatewayCredentials> LocalGatewayServiceImpl::readGatewayCredentials() {
@@ -140,7 +141,7 @@ QCoro::Task<LocalGatewayCredentials> LocalGatewayServiceImpl::readGatewayCredent
     if (!_files.exists(path)) {
         const std::optional<QString> token = co_await _readGatewayTokenFromCli();
         if (!token)
-            throw AppException(QStringLiteral("未找到 OpenClaw 配置文件，且无法读取 gateway token: ") + path);
+            throw AppException(QCoreApplication::translate("LocalGatewayServiceImpl", "未找到 OpenClaw 配置文件，且无法读取 gateway token: ") + path);
         qCInfo(_log) << "Read gateway token through OpenClaw CLI";
         co_return LocalGatewayCredentials{.token = token};
     }
@@ -154,7 +155,7 @@ QCoro::Task<LocalGatewayCredentials> LocalGatewayServiceImpl::readGatewayCredent
     const LocalGatewayCredentials credentials{.token = credential("token"),
                                               .password = credential("password")};
     if (!credentials.hasAny())
-        throw AppException(QStringLiteral("OpenClaw 配置中未找到 gateway token/password"));
+        throw AppException(QCoreApplication::translate("LocalGatewayServiceImpl", "OpenClaw 配置中未找到 gateway token/password"));
     qCInfo(_log) << "Read gateway credentials, mode" << credentials.authMode() << "token length"
                  << credentials.token.value_or(QString()).size() << "password length"
                  << credentials.password.value_or(QString()).size();

@@ -6,9 +6,12 @@
 #include "util/Result.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace {
-const QString kDownloadFailed = QStringLiteral("Node.js 下载失败，请检查网络");
+QString downloadFailed() {
+    return QCoreApplication::translate("OpenClawInstallerServiceImpl", "Node.js 下载失败，请检查网络");
+}
 
 QString lastPathPiece(const QString& path) {
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
@@ -115,19 +118,19 @@ QCoro::Task<std::optional<QString>> OpenClawInstallerServiceImpl::_findSystemNod
 QCoro::Task<QString> OpenClawInstallerServiceImpl::ensureNode(OpenClawLog log) {
     const QString privateNode = _environment.nodeExecutable();
     if (co_await _isFileExecutable(privateNode)) {
-        log(QStringLiteral("检测到本地 Node: ") + privateNode);
+        log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "检测到本地 Node: ") + privateNode);
         co_return privateNode;
     }
     if (const std::optional<QString> systemNode = co_await _findSystemNode()) {
-        log(QStringLiteral("检测到系统 Node: ") + *systemNode);
+        log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "检测到系统 Node: ") + *systemNode);
         co_return *systemNode;
     }
-    log(QStringLiteral("未检测到 Node.js，正在从国内镜像下载..."));
+    log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "未检测到 Node.js，正在从国内镜像下载..."));
     co_return co_await _downloadNode(log);
 }
 
 QCoro::Task<QString> OpenClawInstallerServiceImpl::_downloadNode(OpenClawLog log) {
-    log(QStringLiteral("正在下载 Node.js (") + archiveName() + QStringLiteral(")..."));
+    log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "正在下载 Node.js (") + archiveName() + QStringLiteral(")..."));
     const QString nodeHome = _environment.nodeHomePath();
     if (!_files.exists(nodeHome))
         _files.makePath(nodeHome);
@@ -151,7 +154,7 @@ QCoro::Task<void> OpenClawInstallerServiceImpl::_download(QString address, QStri
     const ProcessOutput output = co_await _processes.run(std::move(command));
     if (output.exitCode != 0) {
         qCWarning(_log) << "Node download failed:" << output.standardError;
-        throw AppException(kDownloadFailed);
+        throw AppException(downloadFailed());
     }
 }
 
@@ -171,8 +174,8 @@ void OpenClawInstallerServiceImpl::_verifyChecksum(const QString& archive, const
         return;
     qCWarning(_log) << "Node archive digest" << actual << "does not match the published" << published;
     _files.removeRecursively(archive);
-    log(QStringLiteral("Node.js 安装包校验失败（SHA-256 不符），已删除"));
-    throw AppException(kDownloadFailed);
+    log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "Node.js 安装包校验失败（SHA-256 不符），已删除"));
+    throw AppException(downloadFailed());
 }
 
 QCoro::Task<QString> OpenClawInstallerServiceImpl::_downloadNodeInto(QString temporary, OpenClawLog log) {
@@ -182,12 +185,12 @@ QCoro::Task<QString> OpenClawInstallerServiceImpl::_downloadNodeInto(QString tem
     co_await _download(parentFolder(downloadAddress()) + QStringLiteral("/SHASUMS256.txt"), sums);
     _verifyChecksum(archive, sums, log);
 
-    log(QStringLiteral("下载完成，正在解压..."));
+    log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "下载完成，正在解压..."));
     const QString extracted = _environment.joinPath(temporary, QStringLiteral("extracted"));
     _files.makePath(extracted);
     const ProcessOutput unpacked = co_await _processes.run(extractCommand(archive, extracted));
     if (unpacked.exitCode != 0)
-        throw AppException(QStringLiteral("Node.js 解压失败"));
+        throw AppException(QCoreApplication::translate("OpenClawInstallerServiceImpl", "Node.js 解压失败"));
 
     const QList<DirectoryEntry> entries = _files.list(extracted);
     const auto release = std::find_if(entries.begin(), entries.end(), [&](const DirectoryEntry& entry) {
@@ -196,14 +199,14 @@ QCoro::Task<QString> OpenClawInstallerServiceImpl::_downloadNodeInto(QString tem
         return entry.kind == DirectoryEntry::Kind::Directory && _files.exists(node);
     });
     if (release == entries.end())
-        throw AppException(QStringLiteral("Node.js 安装失败：%1 中未找到 %2")
+        throw AppException(QCoreApplication::translate("OpenClawInstallerServiceImpl", "Node.js 安装失败：%1 中未找到 %2")
                                .arg(_tools.label, _environment.nodeProgramName()));
     _copyDirectoryContents(release->path, _environment.nodeHomePath());
 
     const QString node = _environment.nodeExecutable();
     if (!co_await _isFileExecutable(node))
-        throw AppException(QStringLiteral("Node.js 安装失败：未找到 ") + _environment.nodeProgramName());
-    log(QStringLiteral("Node.js 安装完成: ") + node);
+        throw AppException(QCoreApplication::translate("OpenClawInstallerServiceImpl", "Node.js 安装失败：未找到 ") + _environment.nodeProgramName());
+    log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "Node.js 安装完成: ") + node);
     co_return node;
 }
 
@@ -253,18 +256,18 @@ QCoro::Task<int> OpenClawInstallerServiceImpl::installOpenClaw(QString nodePath,
     const QProcessEnvironment environment = _environment.environmentWithPath(nodeFolder);
     const std::optional<QString> npm = co_await _resolveNpm(nodeFolder, environment);
     if (!npm)
-        throw AppException(QStringLiteral("未找到与当前 Node 对应的 ") + _environment.npmProgramName());
+        throw AppException(QCoreApplication::translate("OpenClawInstallerServiceImpl", "未找到与当前 Node 对应的 ") + _environment.npmProgramName());
 
-    log(QStringLiteral("正在通过 npm 安装 OpenClaw（国内镜像）..."));
+    log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "正在通过 npm 安装 OpenClaw（国内镜像）..."));
     QStringList arguments{QStringLiteral("install"), QStringLiteral("-g"), QStringLiteral("openclaw"),
                           QStringLiteral("--registry=") + _settings.npmRegistry};
     const std::optional<QString> version = co_await _readNpmVersion(*npm, environment);
     if (version && _requiresScriptApproval(*version)) {
         arguments << QLatin1String(kAllowScripts);
-        log(QStringLiteral("检测到 npm ") + *version +
-            QStringLiteral("，已授权 OpenClaw 安装所需的生命周期脚本。"));
+        log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "检测到 npm ") + *version +
+            QCoreApplication::translate("OpenClawInstallerServiceImpl", "，已授权 OpenClaw 安装所需的生命周期脚本。"));
     } else if (!version) {
-        log(QStringLiteral("无法读取 npm 版本，将按当前 npm 默认策略安装。"));
+        log(QCoreApplication::translate("OpenClawInstallerServiceImpl", "无法读取 npm 版本，将按当前 npm 默认策略安装。"));
     }
 
     const LogCategory category = _log;

@@ -3,6 +3,7 @@
 #include "data/service/OpenClawEnvironment.h"
 #include "platform/FileSystem.h"
 #include "platform/ProcessRunner.h"
+#include <QCoreApplication>
 
 namespace {
 Q_LOGGING_CATEGORY(lcGateway, "PosixLocalGatewayService")
@@ -26,7 +27,7 @@ QCoro::Task<int> PosixLocalGatewayService::_startGatewayProcess(QString openclaw
     const bool alreadyRunning = co_await _isTcpPortOpen();
     if (alreadyRunning)
         co_return code;
-    log(QStringLiteral("未能通过系统服务启动网关，改为在后台直接运行..."));
+    log(QCoreApplication::translate("PosixLocalGatewayService", "未能通过系统服务启动网关，改为在后台直接运行..."));
     _files.makePath(_logFolder);
     const ProcessCommand command =
         _environment.scriptCommand(openclaw,
@@ -34,6 +35,6 @@ QCoro::Task<int> PosixLocalGatewayService::_startGatewayProcess(QString openclaw
                                     QStringLiteral("--port"), QString::number(_settings.gatewayPort)},
                                    _environment.openClawProcessEnvironment());
     const qint64 pid = _processes.startDetached(command, _environment.userHome(), gatewayLogFile());
-    log(QStringLiteral("网关已在后台运行（进程 %1），日志：%2").arg(pid).arg(gatewayLogFile()));
+    log(QCoreApplication::translate("PosixLocalGatewayService", "网关已在后台运行（进程 %1），日志：%2").arg(pid).arg(gatewayLogFile()));
     co_return 0;
 }

@@ -3,6 +3,7 @@
 #include "data/service/OpenClawEnvironment.h"
 
 #include <QSysInfo>
+#include <QCoreApplication>
 
 namespace {
 Q_LOGGING_CATEGORY(lcInstaller, "PosixOpenClawInstallerService")
@@ -13,7 +14,7 @@ PosixOpenClawInstallerService::PosixOpenClawInstallerService(OpenClawEnvironment
                                                              OpenClawSettings settings)
     : OpenClawInstallerServiceImpl(
           environment, files, processes, std::move(settings),
-          {.downloader = QStringLiteral("curl"), .label = QStringLiteral("压缩包"), .copiesLinks = true},
+          {.downloader = QStringLiteral("curl"), .label = QCoreApplication::translate("PosixOpenClawInstallerService", "压缩包"), .copiesLinks = true},
           &lcInstaller) {}
 
 QString PosixOpenClawInstallerService::_hostArch() const {
