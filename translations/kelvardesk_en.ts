@@ -119,6 +119,57 @@
     </message>
 </context>
 <context>
+    <name>AttentionPolicy</name>
+    <message>
+        <source>回复已完成</source>
+        <translation>Reply finished</translation>
+    </message>
+    <message>
+        <source>有一条新回复</source>
+        <translation>There is a new reply</translation>
+    </message>
+    <message>
+        <source>命令等待批准</source>
+        <translation>A command awaits approval</translation>
+    </message>
+    <message>
+        <source>有一条命令等待你的批准</source>
+        <translation>A command is waiting for your approval</translation>
+    </message>
+    <message>
+        <source>智能体在等你回答</source>
+        <translation>The agent is waiting for your answer</translation>
+    </message>
+    <message>
+        <source>有一个问题等待你的回答</source>
+        <translation>A question is waiting for your answer</translation>
+    </message>
+    <message>
+        <source>定时任务失败</source>
+        <translation>Scheduled job failed</translation>
+    </message>
+    <message>
+        <source>有一个定时任务运行失败</source>
+        <translation>A scheduled job failed</translation>
+    </message>
+    <message>
+        <source>网关连接已断开</source>
+        <translation>Gateway disconnected</translation>
+    </message>
+    <message>
+        <source>与网关的连接已断开超过一分钟</source>
+        <translation>The connection to the gateway has been lost for more than a minute</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>与 %1 的连接已断开超过一分钟</source>
+        <translation>The connection to %1 has been lost for more than a minute</translation>
+    </message>
+</context>
+<context>
     <name>BackTitleBar</name>
     <message>
         <source>返回</source>
@@ -130,6 +181,22 @@
     <message>
         <source>未知内容</source>
         <translation>Unknown content</translation>
+    </message>
+    <message>
+        <source>%1 条命令</source>
+        <translation>%1 commands</translation>
+    </message>
+    <message>
+        <source>%1 次读取</source>
+        <translation>%1 reads</translation>
+    </message>
+    <message>
+        <source>%1 次编辑</source>
+        <translation>%1 edits</translation>
+    </message>
+    <message>
+        <source>%1 次工具调用</source>
+        <translation>%1 tool calls</translation>
     </message>
 </context>
 <context>
@@ -784,6 +851,33 @@ with the details in openclaw.json.</translation>
     </message>
 </context>
 <context>
+    <name>DesktopIntegration</name>
+    <message>
+        <source>打开主窗口</source>
+        <translation>Open main window</translation>
+    </message>
+    <message>
+        <source>新建会话</source>
+        <translation>New session</translation>
+    </message>
+    <message>
+        <source>暂停通知</source>
+        <translation>Pause notifications</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Kelvar助手 · %1 项等待处理</source>
+        <translation>Kelvar Assistant · %1 waiting</translation>
+    </message>
+    <message>
+        <source>Kelvar助手</source>
+        <translation>Kelvar Assistant</translation>
+    </message>
+</context>
+<context>
     <name>DiagnosticsExportDialog</name>
     <message>
         <source>导出诊断信息</source>
@@ -927,6 +1021,13 @@ with the details in openclaw.json.</translation>
     <message>
         <source>命令很长（%1 行，%2 个字符），请滚动查看全部内容后再决定。</source>
         <translation>The command is long (%1 lines, %2 characters); scroll through all of it before you decide.</translation>
+    </message>
+</context>
+<context>
+    <name>FreedesktopNotifier</name>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
@@ -1318,6 +1419,18 @@ for chat, voice, camera and device tools.</translation>
         <source>加载失败：无法连接</source>
         <translation>Loading failed: cannot connect</translation>
     </message>
+    <message>
+        <source>网关未给出此附件的下载编号，无法下载</source>
+        <translation>The gateway gave no download ID for this attachment; it cannot be downloaded</translation>
+    </message>
+    <message>
+        <source>下载附件失败：%1</source>
+        <translation>Downloading the attachment failed: %1</translation>
+    </message>
+    <message>
+        <source>网关没有给出此附件的内容</source>
+        <translation>The gateway gave no content for this attachment</translation>
+    </message>
 </context>
 <context>
     <name>MediaOpener</name>
@@ -1468,6 +1581,77 @@ for chat, voice, camera and device tools.</translation>
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>NotificationSettingScreen</name>
+    <message>
+        <source>通知</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>回复完成</source>
+        <translation>Reply finished</translation>
+    </message>
+    <message>
+        <source>标题为会话名称，内容为回复的第一行</source>
+        <translation>Titled with the session's name, showing the reply's first line</translation>
+    </message>
+    <message>
+        <source>命令等待批准</source>
+        <translation>A command awaits approval</translation>
+    </message>
+    <message>
+        <source>智能体提问</source>
+        <translation>The agent asks a question</translation>
+    </message>
+    <message>
+        <source>定时任务失败</source>
+        <translation>Scheduled job failed</translation>
+    </message>
+    <message>
+        <source>网关连接断开超过一分钟</source>
+        <translation>Gateway disconnected for more than a minute</translation>
+    </message>
+    <message>
+        <source>不显示内容</source>
+        <translation>Hide content</translation>
+    </message>
+    <message>
+        <source>不显示会话名称、回复和命令</source>
+        <translation>No session names, replies or commands</translation>
+    </message>
+    <message>
+        <source>免打扰时段</source>
+        <translation>Quiet hours</translation>
+    </message>
+    <message>
+        <source>此时段内不显示通知</source>
+        <translation>No notifications during these hours</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>免打扰开始时间</source>
+        <translation>Quiet hours start</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>免打扰结束时间</source>
+        <translation>Quiet hours end</translation>
+    </message>
+    <message>
+        <source>关闭窗口时最小化到托盘</source>
+        <translation>Minimise to the tray when the window closes</translation>
+    </message>
+    <message>
+        <source>应用和网关连接保持运行，从托盘菜单退出</source>
+        <translation>The app and its gateway connection keep running; quit from the tray menu</translation>
     </message>
 </context>
 <context>
@@ -2236,6 +2420,10 @@ for chat, voice, camera and device tools.</translation>
         <source>关于</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>通知</source>
+        <translation>Notifications</translation>
+    </message>
 </context>
 <context>
     <name>SetupModelScreen</name>
@@ -2897,6 +3085,33 @@ If it is about the microphone, check System settings › Privacy › Microphone 
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ToolCallRows</name>
+    <message>
+        <source>等待批准</source>
+        <translation>Awaiting approval</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>失败</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>运行中</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>（无输出）</source>
+        <translation>(no output)</translation>
+    </message>
+    <message>
+        <source>展开全部（共 %1 行）</source>
+        <translation>Show all (%1 lines)</translation>
     </message>
 </context>
 <context>

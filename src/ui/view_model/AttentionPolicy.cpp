@@ -4,10 +4,6 @@
 #include <QStringList>
 
 namespace {
-QString text(const char* source) {
-    return QCoreApplication::translate("AttentionPolicy", source);
-}
-
 bool switchedOn(AttentionKind kind, const NotificationPreferences& preferences) {
     switch (kind) {
     case AttentionKind::replyFinished:
@@ -47,15 +43,15 @@ QString firstLine(const QString& detail) {
 DesktopNotification privateNotification(AttentionKind kind) {
     switch (kind) {
     case AttentionKind::replyFinished:
-        return {text("回复已完成"), text("有一条新回复")};
+        return {QCoreApplication::translate("AttentionPolicy", "回复已完成"), QCoreApplication::translate("AttentionPolicy", "有一条新回复")};
     case AttentionKind::execApproval:
-        return {text("命令等待批准"), text("有一条命令等待你的批准")};
+        return {QCoreApplication::translate("AttentionPolicy", "命令等待批准"), QCoreApplication::translate("AttentionPolicy", "有一条命令等待你的批准")};
     case AttentionKind::question:
-        return {text("智能体在等你回答"), text("有一个问题等待你的回答")};
+        return {QCoreApplication::translate("AttentionPolicy", "智能体在等你回答"), QCoreApplication::translate("AttentionPolicy", "有一个问题等待你的回答")};
     case AttentionKind::cronFailed:
-        return {text("定时任务失败"), text("有一个定时任务运行失败")};
+        return {QCoreApplication::translate("AttentionPolicy", "定时任务失败"), QCoreApplication::translate("AttentionPolicy", "有一个定时任务运行失败")};
     case AttentionKind::connectionLost:
-        return {text("网关连接已断开"), text("与网关的连接已断开超过一分钟")};
+        return {QCoreApplication::translate("AttentionPolicy", "网关连接已断开"), QCoreApplication::translate("AttentionPolicy", "与网关的连接已断开超过一分钟")};
     }
     return {};
 }
@@ -66,13 +62,13 @@ DesktopNotification fullNotification(const AttentionEvent& event) {
     case AttentionKind::replyFinished:
         return {event.subject, line};
     case AttentionKind::execApproval:
-        return {text("命令等待批准"), line};
+        return {QCoreApplication::translate("AttentionPolicy", "命令等待批准"), line};
     case AttentionKind::question:
-        return {text("智能体在等你回答"), line};
+        return {QCoreApplication::translate("AttentionPolicy", "智能体在等你回答"), line};
     case AttentionKind::cronFailed:
-        return {text("定时任务失败"), line.isEmpty() ? event.subject : event.subject + text("：") + line};
+        return {QCoreApplication::translate("AttentionPolicy", "定时任务失败"), line.isEmpty() ? event.subject : event.subject + QCoreApplication::translate("AttentionPolicy", "：") + line};
     case AttentionKind::connectionLost:
-        return {text("网关连接已断开"), text("与 %1 的连接已断开超过一分钟").arg(event.subject)};
+        return {QCoreApplication::translate("AttentionPolicy", "网关连接已断开"), QCoreApplication::translate("AttentionPolicy", "与 %1 的连接已断开超过一分钟").arg(event.subject)};
     }
     return {};
 }

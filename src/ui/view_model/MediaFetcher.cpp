@@ -61,8 +61,8 @@ QCoro::Task<QByteArray> MediaFetcher::_downloadArtifact(QString artifactId, qint
         throw MediaFetchError(tr("下载附件失败：%1").arg(QString::fromUtf8(e.what())));
     }
     if (!self)
-        throw MediaFetchError(QStringLiteral("加载已取消"));
-    const QString tooLarge = QStringLiteral("已拒绝加载：超过 %1 MB").arg(maxBytes / (1024 * 1024));
+        throw MediaFetchError(tr("加载已取消"));
+    const QString tooLarge = tr("已拒绝加载：超过 %1 MB").arg(maxBytes / (1024 * 1024));
     if (const std::optional<QString> data = LenientJson::stringAt(answer, "data")) {
         if (data->size() / 4 * 3 > maxBytes + 2)
             throw MediaFetchError(tooLarge);
@@ -79,7 +79,7 @@ QCoro::Task<QByteArray> MediaFetcher::_downloadArtifact(QString artifactId, qint
     const QUrl origin(server->baseUrl());
     const QUrl address = origin.resolved(QUrl(*link));
     if (!sameOrigin(address, origin))
-        throw MediaFetchError(QStringLiteral("已拒绝加载：不是公开的 https 地址"));
+        throw MediaFetchError(tr("已拒绝加载：不是公开的 https 地址"));
     co_return co_await _read(QNetworkRequest(address), maxBytes, false);
 }
 
