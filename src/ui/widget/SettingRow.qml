@@ -15,8 +15,11 @@ RowLayout {
     Layout.leftMargin: Theme.spacingS
     Layout.rightMargin: Theme.spacingS
     spacing: Theme.spacingM
+    // Centred beside the control: a row stretched by its card must not leave its title at the top.
     ColumnLayout {
         Layout.fillWidth: true
+        Layout.fillHeight: false
+        Layout.alignment: Qt.AlignVCenter
         spacing: Theme.spacingXxs
         RowLayout {
             spacing: Theme.spacingXs
