@@ -23,10 +23,9 @@ protected:
         ShellWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        app.providers().serverRepository().addServer(server());
-        app.providers().router().go("/");
-        ASSERT_NE(driver->waitFor("page:/index"), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 60000));
+        openChatOn(server());
+        if (HasFatalFailure())
+            return;
         panel = sidebarPanel();
         ASSERT_NE(panel, nullptr);
     }

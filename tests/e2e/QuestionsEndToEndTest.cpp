@@ -25,10 +25,9 @@ protected:
         ShellWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        app.providers().serverRepository().addServer(server());
-        app.providers().router().go("/");
-        ASSERT_NE(driver->waitFor("page:/index"), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return repo().connected() && !repo().historyLoading(); }, 60000));
+        openChatOn(server());
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(repo().sessionKey().value_or(QString()), kMain);
         runTask(asker.connect(GatewayConnectConfig::fromServer(gateway.server())));
         ASSERT_TRUE(asker.connected()) << asker.statusMessageText().toStdString();
