@@ -24,7 +24,8 @@ if grep -E '\.(cpp|h|hpp|qml|cmake|o|a)$|/tests?/|test|bench|CMake' "$work/files
 fi
 for wanted in ./usr/bin/kelvardesk ./usr/lib/kelvardesk/kelvarDesk ./usr/lib/kelvardesk/libkelvardesk_app.so \
     ./usr/share/applications/dev.kelvar.KelvarDesk.desktop ./usr/share/metainfo/dev.kelvar.KelvarDesk.metainfo.xml \
-    ./usr/share/icons/hicolor/256x256/apps/kelvardesk.png ./usr/share/doc/kelvardesk/copyright; do
+    ./usr/share/icons/hicolor/256x256/apps/kelvardesk.png ./usr/share/doc/kelvardesk/copyright \
+    ./usr/share/doc/kelvardesk/licences/qt.txt; do
     grep -qxF "$wanted" "$work/files" || fail "the package lacks $wanted"
 done
 
