@@ -40,7 +40,9 @@ RowLayout {
             font.pixelSize: Theme.fontSmall
             color: Theme.textOnSurfaceVariant
             Layout.fillWidth: true
-            wrapMode: Text.Wrap
+            // One line: a wrapped note reports the height of its narrowest layout pass, and the row around it
+            // then sits its title and its control at different heights.
+            elide: Text.ElideRight
         }
     }
     // Pushes the control to the right edge whatever the title column takes.
