@@ -40,7 +40,7 @@ protected:
         QQuickItem* part = row ? driver->find(name, row) : nullptr;
         return part ? part->property("text").toString() : QString();
     }
-    // The command's output, opening its row first.
+    // The command's output, opening its row first (it shows a frame or two after the click).
     QString shownOutput() {
         QQuickItem* row = commandRow();
         if (!row)
@@ -76,7 +76,8 @@ TEST_F(ToolActivityEndToEnd, TheCommandShowsAsARowWithItsOutputBeforeTheReplyAnd
     // Done, with its output, and above the reply that quotes it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowPart("toolStatus") == "完成"; }, 60000))
         << shownMessages().join('\n').toStdString();
-    EXPECT_EQ(shownOutput().trimmed(), kOutput);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOutput().trimmed() == kOutput; }, 10000))
+        << shownOutput().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastIndexOf(kReply) > lastIndexOf("tools: exec " + kCommand) && repo().runId().isEmpty(); }, 60000))
         << shownMessages().join('\n').toStdString();
     std::printf("[tools] shown:\n%s\n", qPrintable(shownMessages().join('\n')));
@@ -89,7 +90,8 @@ TEST_F(ToolActivityEndToEnd, TheCommandShowsAsARowWithItsOutputBeforeTheReplyAnd
     waitForChat();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowPart("toolStatus") == "完成"; }, 15000))
         << shownMessages().join('\n').toStdString();
-    EXPECT_EQ(shownOutput().trimmed(), kOutput);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOutput().trimmed() == kOutput; }, 10000))
+        << shownOutput().toStdString();
     EXPECT_LT(lastIndexOf("tools: exec " + kCommand), lastIndexOf(kReply));
     shoot("tool-rows-after-restart");
 }
